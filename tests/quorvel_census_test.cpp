@@ -1,0 +1,110 @@
+// The verifier's totient table, rank patterns and first-cutoff census.
+#include "rank_pattern.hpp"
+#include "totient_sieve.hpp"
+#include "verify_cutoff.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using quorvel::Failure;
+using quorvel::Pass;
+using quorvel::Pattern;
+
+std::uint32_t totient_by_gcd(std::uint32_t i) {
+  std::uint32_t count = 0;
+  for (std::uint32_t a = 1; a <= i; ++a) count += std::gcd(a, i) == 1;
+  return count;
+}
+
+TEST(TotientSieve, SmallTables) {
+  EXPECT_EQ(quorvel::totient_sieve(0), (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(quorvel::totient_sieve(1), (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(quorvel::totient_sieve(10), (std::vector<std::uint32_t>{0, 1, 1, 2, 2, 4, 2, 6, 4, 6, 4}));
+  EXPECT_EQ(quorvel::totient_sieve(7).back(), 6u); // n itself prime
+}
+
+TEST(TotientSieve, AgreesWithGcdCountThrough1000) {
+  std::vector<std::uint32_t> const phi = quorvel::totient_sieve(1000);
+  ASSERT_EQ(phi.size(), 1001u);
+  for (std::uint32_t i = 1; i <= 1000; ++i) EXPECT_EQ(phi[i], totient_by_gcd(i)) << i;
+}
+
+TEST(TotientSieve, KnownLargeValues) {
+  std::vector<std::uint32_t> const phi = quorvel::totient_sieve(1000000);
+  EXPECT_EQ(phi[999983], 999982u);     // largest prime below 10^6
+  EXPECT_EQ(phi[1000000], 400000u);    // 10^6 (1 - 1/2)(1 - 1/5)
+  EXPECT_EQ(phi[510510], 92160u);      // 2*3*5*7*11*13*17
+  EXPECT_EQ(phi[524288], 262144u);     // 2^19
+}
+
+TEST(RankPattern, KnownBlocks) {
+  struct Case {
+    std::vector<std::uint32_t> values;
+    std::optional<Pattern> pattern;
+  } const cases[] = {
+      {{}, Pattern{}},
+      {{7}, Pattern{0}},
+      {{4, 1, 3, 2}, Pattern{3, 0, 2, 1}},
+      {{1, 2, 3}, Pattern{0, 1, 2}},
+      {{3, 2, 1}, Pattern{2, 1, 0}},
+      {{0xFFFFFFFF, 0}, Pattern{1, 0}},
+      {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, Pattern{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {{1, 2, 2}, std::nullopt},
+      {{2, 1, 2}, std::nullopt},
+      {{5, 5}, std::nullopt},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 1}, std::nullopt},
+  };
+  for (auto const& c : cases) EXPECT_EQ(quorvel::rank_pattern(c.values), c.pattern);
+}
+
+struct ClaimCase {
+  std::uint64_t k, cutoff;
+  std::string outcome; // "PASS: ..." or a failure text
+};
+
+std::uint64_t factorial(std::uint64_t k) {
+  std::uint64_t f = 1;
+  for (std::uint64_t i = 2; i <= k; ++i) f *= i;
+  return f;
+}
+
+std::string outcome_text(quorvel::Verdict const& verdict) {
+  if (auto const* pass = std::get_if<Pass>(&verdict)) return pass->text;
+  return std::get<Failure>(verdict).text;
+}
+
+TEST(VerifyCutoff, SmallClaims) {
+  auto pass = [](char const* total, char const* k, char const* cutoff, char const* patterns) {
+    return std::string("PASS: exhaustive census proves the first cutoff for all ") + total + " strict length-" + k +
+           " patterns is " + cutoff + "; new final pattern(s) " + patterns;
+  };
+  ClaimCase const cases[] = {
+      {1, 1, pass("1", "1", "1", "[[0]]")},
+      {1, 2, "all 1 patterns had already occurred by 1, so 2 is not the first cutoff"},
+      {1, 200, "all 1 patterns had already occurred by 199, so 200 is not the first cutoff"},
+      {2, 2, "only 0 of 2 strict patterns have occurred by 2"},
+      {2, 4, "only 1 of 2 strict patterns have occurred by 4"}, // last block a tie
+      {2, 5, "only 1 of 2 strict patterns have occurred by 5"},
+      {2, 6, pass("2", "2", "6", "[[1, 0]]")},
+      {2, 7, "all 2 patterns had already occurred by 6, so 7 is not the first cutoff"},
+      {3, 3, "only 0 of 6 strict patterns have occurred by 3"},
+      {3, 314, "only 5 of 6 strict patterns have occurred by 314"},
+      {3, 315, pass("6", "3", "315", "[[2, 1, 0]]")},
+      {3, 316, "all 6 patterns had already occurred by 315, so 316 is not the first cutoff"},
+      {4, 1000, "only 16 of 24 strict patterns have occurred by 1000"},
+      {5, 5, "only 0 of 120 strict patterns have occurred by 5"},
+      {10, 10, "only 0 of 3628800 strict patterns have occurred by 10"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(std::to_string(c.k) + " " + std::to_string(c.cutoff));
+    EXPECT_EQ(outcome_text(quorvel::verify_cutoff(c.k, c.cutoff, factorial(c.k))), c.outcome);
+  }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// Running a built program as a child process and capturing what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct ProgramResult {
+  std::string out;
+  std::string err;
+  int status = -1; // exit status, or 128 + signal number
+};
+
+enum class StdoutMode { pipe, closed, dev_full };
+
+struct RunOptions {
+  StdoutMode stdout_mode = StdoutMode::pipe;
+  bool close_stderr = false;
+  std::string working_directory; // empty: the test's own
+};
+
+// Runs program with argv = {name, arguments...}; argv[0] is name as given.
+ProgramResult run_program(std::string const& program, std::string const& name,
+                          std::vector<std::string> const& arguments, RunOptions const& options = {});
+
+// A fresh directory under the system's temporary directory, removed with its
+// files when the object goes.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(TempDir const&) = delete;
+  TempDir& operator=(TempDir const&) = delete;
+  std::string const& path() const { return path_; }
+  // Writes bytes to a file of that name inside the directory; returns its path.
+  std::string write(std::string const& name, std::string const& bytes) const;
+
+private:
+  std::string path_;
+};
+
+} // namespace test_support
