@@ -1,0 +1,151 @@
+// Front end of the census program: parses the command line, refuses a table
+// that cannot fit before allocating it, runs the census with a status line,
+// and writes the whole report at once, so that output is never partial.
+#include "run.hpp"
+
+#include "compute_f.hpp"
+#include "memory.hpp"
+#include "options.hpp"
+#include "report.hpp"
+#include "status_line.hpp"
+#include "totients_through.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace orvane {
+namespace {
+
+constexpr char const* help_text = R"(orvane: the census of strict patterns of Euler's totient
+
+Usage: orvane [OPTIONS] N
+
+Take k consecutive values phi(m+1), ..., phi(m+k) of Euler's totient. When
+they are distinct, their relative order is one of the k! permutations of
+length k: the block's strict pattern. F(N) is the largest k such that all k!
+strict patterns of length k occur among the blocks that end at or before N.
+orvane computes F(N) by an exhaustive census, and says how many patterns of
+length F(N) + 1 occurred by N.
+
+Arguments:
+  N                  the bound: decimal digits, or AeB for A times 10^B
+                     (2e8 is 200000000); at most 18446744073709551615
+
+Options:
+      --cutoffs      also print, for each length k = 1..F(N), its first cutoff:
+                     the first bound by which all k! patterns had occurred
+      --candidate    print only "F c", the largest complete length and its
+                     first cutoff: a candidate file that quorvel verifies
+      --json         print one JSON object:
+                     {"n", "f", "next_seen", "next_total", "cutoffs"}
+      --status       show progress on standard error, even when it is not a
+                     terminal (by default only a terminal shows it)
+      --no-status    never show progress
+  -h, --help         print this help
+  -V, --version      print the version
+
+Example:
+  $ orvane 1000
+  F(1000) = 3
+  16 of 24 strict patterns of length 4 occurred by 1000
+
+Exit status: 0 success; 1 the run could not finish (too little memory for
+the table, output that could not be written, no candidate for N = 0);
+2 a usage error.
+)";
+
+// Writes all of text to fd; returns 0 or the errno of the failed write.
+int write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t wrote = ::write(fd, text.data(), text.size());
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}
+
+int fail(std::string const& message, int status) {
+  write_all(STDERR_FILENO, "orvane: error: " + message + "\n");
+  return status;
+}
+
+int usage_error(std::string const& message) {
+  write_all(STDERR_FILENO, "orvane: error: " + message + "\nFor more information, try '--help'.\n");
+  return 2;
+}
+
+int print(std::string const& text) {
+  if (int error = write_all(STDOUT_FILENO, text))
+    return fail(std::string("cannot write output: ") + std::strerror(error), 1);
+  return 0;
+}
+
+// The table through n takes 8 (n + 1) bytes; says so when that is more than there is.
+std::optional<std::string> table_too_large(std::uint64_t n) {
+  std::uint64_t const available = available_memory();
+  if (n < available / 8) return std::nullopt;
+  long double const needed = (static_cast<long double>(n) + 1) * 8;
+  return "the totient table through " + std::to_string(n) + " needs " + format_bytes(needed) +
+         " of memory, but only " + format_bytes(available) + " is available";
+}
+
+StatusLine status_line_for(StatusMode mode) {
+  StatusLine status;
+  status.enabled = mode == StatusMode::on || (mode == StatusMode::automatic && ::isatty(STDERR_FILENO));
+  if (mode == StatusMode::automatic) status.delay = std::chrono::milliseconds(500);
+  return status;
+}
+
+// The sieve is the first half of the work shown, the census the second.
+Census run_census(std::uint64_t n, StatusLine& status) {
+  show_status(status, 0);
+  ProgressFn sieving = [&](std::uint64_t done, std::uint64_t total) {
+    show_status(status, 0.5 * static_cast<double>(done) / static_cast<double>(total));
+  };
+  std::vector<std::uint64_t> const table = totients_through(n, status.enabled ? sieving : ProgressFn{});
+  ProgressFn counting = [&](std::uint64_t done, std::uint64_t total) {
+    show_status(status, 0.5 + 0.5 * static_cast<double>(done) / static_cast<double>(total));
+  };
+  return census(table, n, status.enabled ? counting : ProgressFn{});
+}
+
+int run(Options const& options) {
+  if (auto refusal = table_too_large(options.n)) return fail(*refusal, 1);
+  StatusLine status = status_line_for(options.status);
+  Census result;
+  try {
+    result = run_census(options.n, status);
+  } catch (std::bad_alloc const&) {
+    clear_status(status);
+    return fail("out of memory", 1);
+  }
+  clear_status(status);
+  if (options.form == OutputForm::candidate && result.cutoffs.empty())
+    return fail("no length is complete by " + std::to_string(options.n) + ", so there is no candidate", 1);
+  return print(format_report(options.form, options.n, result));
+}
+
+} // namespace
+
+int main_entry(int argc, char const* const* argv) {
+  // A closed pipe becomes a write error reported like any other.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::span<char const* const> arguments(argv, static_cast<std::size_t>(argc));
+  if (!arguments.empty()) arguments = arguments.subspan(1);
+  Command const command = parse_command_line(arguments);
+  if (auto const* error = std::get_if<UsageError>(&command)) return usage_error(error->message);
+  if (std::holds_alternative<ShowHelp>(command)) return print(help_text);
+  if (std::holds_alternative<ShowVersion>(command)) return print("orvane " ORVANE_VERSION "\n");
+  return run(std::get<Options>(command));
+}
+
+} // namespace orvane

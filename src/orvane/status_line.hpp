@@ -1,0 +1,23 @@
+// A percentage shown in place on standard error while a long run works.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace orvane {
+
+struct StatusLine {
+  bool enabled = false;
+  // Shown only once the run has taken this long; zero shows it at once.
+  std::chrono::steady_clock::duration delay{};
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  int shown_percent = -1; // -1: nothing on the screen
+};
+
+// Shows fraction (0..1) of the work as a whole percent, when it changed.
+void show_status(StatusLine& status, double fraction);
+
+// Erases the line, if one is shown.
+void clear_status(StatusLine& status);
+
+} // namespace orvane
