@@ -1,0 +1,159 @@
+// The built orvane end to end, and checked against the built quorvel.
+#include "support/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::ProgramResult;
+using test_support::run_program;
+
+std::string const orvane = ORVANE_PATH;
+std::string const hint = "For more information, try '--help'.\n";
+
+ProgramResult run_orvane(std::vector<std::string> const& arguments, test_support::RunOptions const& options = {}) {
+  return run_program(orvane, "orvane", arguments, options);
+}
+
+void expect_result(ProgramResult const& got, std::string const& out, std::string const& err, int status) {
+  EXPECT_EQ(got.out, out);
+  EXPECT_EQ(got.err, err);
+  EXPECT_EQ(got.status, status);
+}
+
+TEST(OrvaneCli, Reports) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+  } const cases[] = {
+      {{"1000"}, "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n"},
+      {{"1e3"}, "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n"},
+      {{"0"}, "F(0) = 0\n"},
+      {{"1"}, "F(1) = 1\n"},
+      {{"2"}, "F(2) = 1\n"},
+      {{"3"}, "F(3) = 1\n1 of 2 strict patterns of length 2 occurred by 3\n"},
+      {{"6"}, "F(6) = 2\n"},
+      {{"8"}, "F(8) = 2\n2 of 6 strict patterns of length 3 occurred by 8\n"},
+      {{"--cutoffs", "315"},
+       "F(315) = 3\nfirst cutoff for length 1: 1\nfirst cutoff for length 2: 6\nfirst cutoff for length 3: 315\n"
+       "10 of 24 strict patterns of length 4 occurred by 315\n"},
+      {{"--cutoffs", "0"}, "F(0) = 0\n"},
+      {{"314", "--candidate"}, "2 6\n"},
+      {{"--candidate", "1"}, "1 1\n"},
+      {{"--json", "1000"},
+       "{\"n\": 1000, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n"},
+      {{"--json", "0"}, "{\"n\": 0, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
+      {{"--no-status", "--", "6"}, "F(6) = 2\n"},
+      {{"--version"}, "orvane " ORVANE_VERSION "\n"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    expect_result(run_orvane(c.arguments), c.out, "", 0);
+  }
+}
+
+TEST(OrvaneCli, HelpExplainsFAndTheOptions) {
+  ProgramResult const help = run_orvane({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (char const* text : {"Usage: orvane [OPTIONS] N", "F(N) is the largest k", "--cutoffs", "--candidate", "--json",
+                           "--status", "--no-status", "--version", "$ orvane 1000"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  EXPECT_EQ(run_orvane({"-h"}).out, help.out);
+}
+
+TEST(OrvaneCli, UsageErrorsExitWithTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } const cases[] = {
+      {{}, "missing N"},
+      {{"abc"}, "invalid N 'abc': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+      {{"18446744073709551616"},
+       "invalid N '18446744073709551616': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+      {{"-1"}, "invalid N '-1': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+      {{"5", "6"}, "unexpected argument '6': N is already 5"},
+      {{"--bogus", "5"}, "unknown option '--bogus'"},
+      {{"--candidate", "--json", "5"}, "--candidate and --json cannot be used together"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.message);
+    expect_result(run_orvane(c.arguments), "", "orvane: error: " + c.message + "\n" + hint, 2);
+  }
+}
+
+TEST(OrvaneCli, NoCandidateWithoutACompleteLength) {
+  expect_result(run_orvane({"--candidate", "0"}), "",
+                "orvane: error: no length is complete by 0, so there is no candidate\n", 1);
+}
+
+TEST(OrvaneCli, RefusesATableThatCannotFit) {
+  for (auto const& [n, needed] : {std::pair{"1e12", "1000000000000 needs 7.3 TiB"},
+                                  std::pair{"18446744073709551615", "18446744073709551615 needs 128.0 EiB"}}) {
+    ProgramResult const got = run_orvane({n});
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.status, 1);
+    std::string const prefix = std::string("orvane: error: the totient table through ") + needed + " of memory, but only ";
+    EXPECT_EQ(got.err.substr(0, prefix.size()), prefix);
+    EXPECT_TRUE(got.err.ends_with(" is available\n")) << got.err;
+  }
+}
+
+TEST(OrvaneCli, OutputThatCannotBeWrittenIsAnError) {
+  test_support::RunOptions full;
+  full.stdout_mode = test_support::StdoutMode::dev_full;
+  expect_result(run_orvane({"1000"}, full), "", "orvane: error: cannot write output: No space left on device\n", 1);
+  test_support::RunOptions closed;
+  closed.stdout_mode = test_support::StdoutMode::closed;
+  expect_result(run_orvane({"1000"}, closed), "", "orvane: error: cannot write output: Bad file descriptor\n", 1);
+}
+
+TEST(OrvaneCli, StatusLineOnlyWhenAsked) {
+  std::string const report = "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n";
+  ProgramResult const forced = run_orvane({"--status", "1000"});
+  EXPECT_EQ(forced.out, report);
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_TRUE(forced.err.starts_with("\rorvane: 0%")) << forced.err;
+  EXPECT_TRUE(forced.err.ends_with("\r\033[K")) << forced.err; // erased when done
+  // Standard error here is a pipe, not a terminal: quiet by default.
+  expect_result(run_orvane({"1000"}), report, "", 0);
+  expect_result(run_orvane({"--status", "--no-status", "1000"}), report, "", 0);
+}
+
+// The census program's candidate for N, verified by the independent verifier.
+TEST(OrvaneAndQuorvel, CandidatesPass) {
+  test_support::TempDir dir;
+  for (std::string n : {"1", "5", "6", "7", "314", "315", "316", "1000", "1e5"}) {
+    SCOPED_TRACE(n);
+    ProgramResult const candidate = run_orvane({"--candidate", n});
+    ASSERT_EQ(candidate.status, 0);
+    ProgramResult const verdict = run_program(QUORVEL_PATH, "quorvel", {dir.write("claim.txt", candidate.out)});
+    EXPECT_EQ(verdict.status, 0) << verdict.err;
+    EXPECT_TRUE(verdict.out.starts_with("PASS: ")) << verdict.out;
+  }
+}
+
+// Both programs count the distinct patterns of the first incomplete length.
+TEST(OrvaneAndQuorvel, AgreeOnTheIncompleteLength) {
+  test_support::TempDir dir;
+  for (std::string n : {"3", "8", "314", "1000", "20000"}) {
+    SCOPED_TRACE(n);
+    ProgramResult const census = run_orvane({"--json", n});
+    // {"n": N, "f": f, "next_seen": s, "next_total": t, ...}
+    auto field = [&](std::string const& name) {
+      std::size_t at = census.out.find("\"" + name + "\": ") + name.size() + 4;
+      return census.out.substr(at, census.out.find(',', at) - at);
+    };
+    std::string const claim = std::to_string(std::stoull(field("f")) + 1) + " " + field("n");
+    ProgramResult const verdict = run_program(QUORVEL_PATH, "quorvel", {dir.write("claim.txt", claim)});
+    expect_result(verdict, "",
+                  "FAIL: only " + field("next_seen") + " of " + field("next_total") +
+                      " strict patterns have occurred by " + field("n") + "\n",
+                  1);
+  }
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The census core against known values and against a brute force that shares
+// none of its methods: totients by counting gcds, patterns by comparing pairs.
+#include "compute_f.hpp"
+#include "strict_pattern.hpp"
+#include "totients_through.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <set>
+#include <vector>
+
+namespace {
+
+using orvane::Census;
+using orvane::FCensusResult;
+using orvane::Pattern;
+using Table = std::vector<std::uint64_t>;
+
+std::uint64_t totient_by_gcd(std::uint64_t i) {
+  std::uint64_t count = 0;
+  for (std::uint64_t a = 1; a <= i; ++a) count += std::gcd(a, i) == 1;
+  return count;
+}
+
+TEST(TotientsThrough, SmallTables) {
+  EXPECT_EQ(orvane::totients_through(0), (Table{0}));
+  EXPECT_EQ(orvane::totients_through(1), (Table{0, 1}));
+  EXPECT_EQ(orvane::totients_through(2), (Table{0, 1, 1}));
+  EXPECT_EQ(orvane::totients_through(8), (Table{0, 1, 1, 2, 2, 4, 2, 6, 4}));
+  EXPECT_EQ(orvane::totients_through(13).back(), 12u); // n itself prime
+}
+
+TEST(TotientsThrough, AgreesWithGcdCountAndIsAPrefixOfLongerTables) {
+  Table const phi = orvane::totients_through(1000);
+  ASSERT_EQ(phi.size(), 1001u);
+  for (std::uint64_t i = 1; i <= 1000; ++i) ASSERT_EQ(phi[i], totient_by_gcd(i)) << i;
+  for (std::uint64_t n : {0, 1, 2, 97, 500, 999}) {
+    Table const shorter = orvane::totients_through(n);
+    EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), phi.begin())) << n;
+  }
+}
+
+TEST(StrictPattern, KnownBlocks) {
+  struct Case {
+    Table block;
+    std::optional<Pattern> pattern;
+  } const cases[] = {
+      {{}, Pattern{}},
+      {{42}, Pattern{0}},
+      {{30, 10, 20}, Pattern{2, 0, 1}},
+      {{1, 2}, Pattern{0, 1}},
+      {{4, 6}, Pattern{0, 1}},
+      {{6, 4}, Pattern{1, 0}},
+      {{UINT64_MAX, 0}, Pattern{1, 0}},
+      {{UINT64_MAX, UINT64_MAX - 1, 1ull << 63}, Pattern{2, 1, 0}},
+      {{10, 10}, std::nullopt},
+      {{5, 7, 5}, std::nullopt},
+      {{9, 1, 8, 2, 7, 3, 6, 4, 5, 9}, std::nullopt},
+  };
+  for (auto const& c : cases) EXPECT_EQ(orvane::strict_pattern(c.block), c.pattern);
+}
+
+// F(n), the next-length count and the first cutoffs by definition: for each
+// length, the distinct patterns of all blocks ending by n, and the first block
+// end at which their number reached k!.
+Census census_by_definition(std::uint64_t n) {
+  Table phi(n + 1, 0);
+  for (std::uint64_t i = 1; i <= n; ++i) phi[i] = totient_by_gcd(i);
+  Census out;
+  for (std::uint64_t k = 1; k <= n; ++k) {
+    std::uint64_t total = 1;
+    for (std::uint64_t i = 2; i <= k; ++i) total *= i;
+    if (total > n - k + 1) break;
+    std::set<Pattern> seen;
+    std::optional<std::uint64_t> cutoff;
+    for (std::uint64_t e = k; e <= n && !cutoff; ++e) {
+      Pattern ranks(k, 0);
+      bool strict = true;
+      for (std::uint64_t i = 0; i < k; ++i)
+        for (std::uint64_t j = 0; j < k; ++j) {
+          if (i != j && phi[e - k + 1 + i] == phi[e - k + 1 + j]) strict = false;
+          if (phi[e - k + 1 + j] < phi[e - k + 1 + i]) ++ranks[i];
+        }
+      if (strict) seen.insert(ranks);
+      if (seen.size() == total) cutoff = e;
+    }
+    if (!cutoff) {
+      out.result = {k - 1, seen.size(), total};
+      return out;
+    }
+    out.cutoffs.push_back(*cutoff);
+    out.result.f = k;
+  }
+  return out;
+}
+
+TEST(ComputeF, KnownRecords) {
+  Table const phi = orvane::totients_through(20);
+  struct Case {
+    std::uint64_t n;
+    FCensusResult result;
+  } const cases[] = {
+      {0, {0, 0, std::nullopt}}, {1, {1, 0, std::nullopt}}, {2, {1, 0, std::nullopt}}, {3, {1, 1, 2}},
+      {5, {1, 1, 2}},            {6, {2, 0, std::nullopt}}, {8, {2, 2, 6}},
+  };
+  for (auto const& c : cases) {
+    EXPECT_EQ(orvane::compute_f(std::span(phi).first(c.n + 1), c.n), c.result) << c.n;
+    EXPECT_EQ(orvane::compute_f(phi, c.n), c.result) << c.n << " with the longer table";
+  }
+  EXPECT_EQ(orvane::compute_f({}, 0), (FCensusResult{0, 0, std::nullopt})); // n = 0 reads nothing
+}
+
+TEST(ComputeF, AgreesWithTheDefinitionForEveryNThrough400) {
+  Table const phi = orvane::totients_through(400);
+  for (std::uint64_t n = 0; n <= 400; ++n) {
+    Census const expected = census_by_definition(n);
+    ASSERT_EQ(orvane::census(std::span(phi).first(n + 1), n), expected) << n;
+    ASSERT_EQ(orvane::compute_f(phi, n), expected.result) << n;
+  }
+}
+
+TEST(ComputeF, FirstCutoffsAndTheNextLength) {
+  Table const phi = orvane::totients_through(100000);
+  Census const at_1000 = orvane::census(std::span(phi).first(1001), 1000);
+  EXPECT_EQ(at_1000.result, (FCensusResult{3, 16, 24}));
+  EXPECT_EQ(at_1000.cutoffs, (std::vector<std::uint64_t>{1, 6, 315}));
+  // Around the first cutoff of length 3.
+  EXPECT_EQ(orvane::compute_f(phi, 314), (FCensusResult{2, 5, 6}));
+}
+
+TEST(ComputeF, NeverReadsPastAShortTable) {
+  // Blocks past the table's end count as missing: length 3 cannot complete.
+  Table const phi = orvane::totients_through(100);
+  EXPECT_EQ(orvane::compute_f(std::span(phi).first(9), 1000), (FCensusResult{2, 2, 6}));
+  EXPECT_EQ(orvane::compute_f(std::span(phi).first(0), 5), (FCensusResult{0, 0, 1}));
+}
+
+} // namespace

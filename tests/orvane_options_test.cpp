@@ -1,0 +1,107 @@
+// The census program's command line and the text of its reports.
+#include "options.hpp"
+#include "report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+
+TEST(ParseBound, DigitsAndPowersOfTen) {
+  struct Case {
+    char const* text;
+    std::optional<std::uint64_t> value;
+  } const cases[] = {
+      {"0", 0},
+      {"1000", 1000},
+      {"007", 7},
+      {"18446744073709551615", UINT64_MAX},
+      {"2e8", 200000000},
+      {"1e0", 1},
+      {"0e99", 0},
+      {"1e19", 10000000000000000000u},
+      {"18446744073709551615e0", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"2e19", std::nullopt},
+      {"1e20", std::nullopt},
+      {"1e", std::nullopt},
+      {"e5", std::nullopt},
+      {"1E9", std::nullopt},
+      {"1e+9", std::nullopt},
+      {"1.5e3", std::nullopt},
+      {"+5", std::nullopt},
+      {"-5", std::nullopt},
+      {"", std::nullopt},
+      {"1e2e3", std::nullopt},
+      {"12a", std::nullopt},
+      {"\xEF\xBC\x95", std::nullopt}, // fullwidth five
+  };
+  for (auto const& c : cases) EXPECT_EQ(parse_bound(c.text), c.value) << c.text;
+}
+
+Command parse(std::vector<char const*> arguments) { return parse_command_line(arguments); }
+
+std::string usage_message(Command const& command) {
+  auto const* error = std::get_if<UsageError>(&command);
+  return error ? error->message : "(no usage error)";
+}
+
+TEST(ParseCommandLine, OptionsInAnyOrder) {
+  EXPECT_EQ(std::get<Options>(parse({"1000"})), (Options{1000, OutputForm::lines, StatusMode::automatic}));
+  EXPECT_EQ(std::get<Options>(parse({"--cutoffs", "2e8"})), (Options{200000000, OutputForm::cutoffs}));
+  EXPECT_EQ(std::get<Options>(parse({"5", "--candidate"})), (Options{5, OutputForm::candidate}));
+  EXPECT_EQ(std::get<Options>(parse({"--json", "--json", "5"})), (Options{5, OutputForm::json}));
+  EXPECT_EQ(std::get<Options>(parse({"--status", "--no-status", "5"})),
+            (Options{5, OutputForm::lines, StatusMode::off}));
+  EXPECT_EQ(std::get<Options>(parse({"--no-status", "5", "--status"})), (Options{5, OutputForm::lines, StatusMode::on}));
+  EXPECT_EQ(std::get<Options>(parse({"--", "5"})), (Options{5}));
+  EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"5", "--help"})));
+  EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"-h"})));
+  EXPECT_TRUE(std::holds_alternative<ShowVersion>(parse({"--version"})));
+}
+
+TEST(ParseCommandLine, UsageErrors) {
+  struct Case {
+    std::vector<char const*> arguments;
+    std::string message;
+  } const cases[] = {
+      {{}, "missing N"},
+      {{"--json"}, "missing N"},
+      {{"5", "6"}, "unexpected argument '6': N is already 5"},
+      {{"--frobnicate", "5"}, "unknown option '--frobnicate'"},
+      {{"-x", "5"}, "unknown option '-x'"},
+      {{"--json", "--candidate", "5"}, "--json and --candidate cannot be used together"},
+      {{"--cutoffs", "5", "--json"}, "--cutoffs and --json cannot be used together"},
+      {{"-5"}, "invalid N '-5': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+      {{"--", "--json"},
+       "invalid N '--json': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+      {{"18446744073709551616"},
+       "invalid N '18446744073709551616': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+  };
+  for (auto const& c : cases) EXPECT_EQ(usage_message(parse(c.arguments)), c.message);
+}
+
+TEST(FormatReport, EveryForm) {
+  Census const complete{{2, 0, std::nullopt}, {1, 6}};
+  Census const with_next{{3, 16, 24}, {1, 6, 315}};
+  Census const none{{0, 0, std::nullopt}, {}};
+  EXPECT_EQ(format_report(OutputForm::lines, 1000, with_next),
+            "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n");
+  EXPECT_EQ(format_report(OutputForm::lines, 6, complete), "F(6) = 2\n");
+  EXPECT_EQ(format_report(OutputForm::lines, 0, none), "F(0) = 0\n");
+  EXPECT_EQ(format_report(OutputForm::cutoffs, 1000, with_next),
+            "F(1000) = 3\nfirst cutoff for length 1: 1\nfirst cutoff for length 2: 6\n"
+            "first cutoff for length 3: 315\n16 of 24 strict patterns of length 4 occurred by 1000\n");
+  EXPECT_EQ(format_report(OutputForm::candidate, 1000, with_next), "3 315\n");
+  EXPECT_EQ(format_report(OutputForm::json, 1000, with_next),
+            "{\"n\": 1000, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n");
+  EXPECT_EQ(format_report(OutputForm::json, 6, complete),
+            "{\"n\": 6, \"f\": 2, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [1, 6]}\n");
+  EXPECT_EQ(format_report(OutputForm::json, 0, none),
+            "{\"n\": 0, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n");
+}
+
+} // namespace
