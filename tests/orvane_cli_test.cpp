@@ -96,7 +96,8 @@ TEST(OrvaneCli, RefusesATableThatCannotFit) {
     ProgramResult const got = run_orvane({n});
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.status, 1);
-    std::string const prefix = std::string("orvane: error: the totient table through ") + needed + " of memory, but only ";
+    std::string const prefix =
+        std::string("orvane: error: the totient table through ") + needed + " of memory, but only ";
     EXPECT_EQ(got.err.substr(0, prefix.size()), prefix);
     EXPECT_TRUE(got.err.ends_with(" is available\n")) << got.err;
   }

@@ -103,8 +103,13 @@ TEST(ComputeF, KnownRecords) {
     std::uint64_t n;
     FCensusResult result;
   } const cases[] = {
-      {0, {0, 0, std::nullopt}}, {1, {1, 0, std::nullopt}}, {2, {1, 0, std::nullopt}}, {3, {1, 1, 2}},
-      {5, {1, 1, 2}},            {6, {2, 0, std::nullopt}}, {8, {2, 2, 6}},
+      {0, {0, 0, std::nullopt}},
+      {1, {1, 0, std::nullopt}},
+      {2, {1, 0, std::nullopt}},
+      {3, {1, 1, 2}},
+      {5, {1, 1, 2}},
+      {6, {2, 0, std::nullopt}},
+      {8, {2, 2, 6}},
   };
   for (auto const& c : cases) {
     EXPECT_EQ(orvane::compute_f(std::span(phi).first(c.n + 1), c.n), c.result) << c.n;

@@ -56,7 +56,8 @@ TEST(ParseCommandLine, OptionsInAnyOrder) {
   EXPECT_EQ(std::get<Options>(parse({"--json", "--json", "5"})), (Options{5, OutputForm::json}));
   EXPECT_EQ(std::get<Options>(parse({"--status", "--no-status", "5"})),
             (Options{5, OutputForm::lines, StatusMode::off}));
-  EXPECT_EQ(std::get<Options>(parse({"--no-status", "5", "--status"})), (Options{5, OutputForm::lines, StatusMode::on}));
+  EXPECT_EQ(std::get<Options>(parse({"--no-status", "5", "--status"})),
+            (Options{5, OutputForm::lines, StatusMode::on}));
   EXPECT_EQ(std::get<Options>(parse({"--", "5"})), (Options{5}));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"5", "--help"})));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"-h"})));

@@ -37,10 +37,10 @@ TEST(TotientSieve, AgreesWithGcdCountThrough1000) {
 
 TEST(TotientSieve, KnownLargeValues) {
   std::vector<std::uint32_t> const phi = quorvel::totient_sieve(1000000);
-  EXPECT_EQ(phi[999983], 999982u);     // largest prime below 10^6
-  EXPECT_EQ(phi[1000000], 400000u);    // 10^6 (1 - 1/2)(1 - 1/5)
-  EXPECT_EQ(phi[510510], 92160u);      // 2*3*5*7*11*13*17
-  EXPECT_EQ(phi[524288], 262144u);     // 2^19
+  EXPECT_EQ(phi[999983], 999982u);  // largest prime below 10^6
+  EXPECT_EQ(phi[1000000], 400000u); // 10^6 (1 - 1/2)(1 - 1/5)
+  EXPECT_EQ(phi[510510], 92160u);   // 2*3*5*7*11*13*17
+  EXPECT_EQ(phi[524288], 262144u);  // 2^19
 }
 
 TEST(RankPattern, KnownBlocks) {

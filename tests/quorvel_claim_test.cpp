@@ -38,8 +38,21 @@ TEST(ParseNonnegative, AcceptsOptionalPlusAndDigits) {
 
 TEST(ParseNonnegative, RejectsEverythingElse) {
   char const* const cases[] = {
-      "+",      "-",       "++3",  "+-3", "-3",  "-0",  "3.0",   "1e9",   "1_000",
-      "1,000",  "x",       "3x",   " 3",  "3+",  "0x10",
+      "+",
+      "-",
+      "++3",
+      "+-3",
+      "-3",
+      "-0",
+      "3.0",
+      "1e9",
+      "1_000",
+      "1,000",
+      "x",
+      "3x",
+      " 3",
+      "3+",
+      "0x10",
       "18446744073709551616", // 2^64
       "99999999999999999999",
       "+18446744073709551616",
@@ -78,29 +91,68 @@ TEST(ParseClaim, SplitsAtExactlyTheWhiteSpaceCodePoints) {
       {"3\t315", claim, ""},
       {"  \n 3    315 \t\n", claim, ""},
       {"3\v315\f", claim, ""},
-      {"3\xC2\x85" "315", claim, ""},     // U+0085
-      {"3\xC2\xA0" "315", claim, ""},     // U+00A0
-      {"3\xE1\x9A\x80" "315", claim, ""}, // U+1680
-      {"3\xE2\x80\x80" "315", claim, ""}, // U+2000
-      {"3\xE2\x80\x8A" "315", claim, ""}, // U+200A
-      {"3\xE2\x80\xA8" "315", claim, ""}, // U+2028
-      {"3\xE2\x80\xA9" "315", claim, ""}, // U+2029
-      {"3\xE2\x80\xAF" "315", claim, ""}, // U+202F
-      {"3\xE2\x81\x9F" "315", claim, ""}, // U+205F
-      {"3\xE3\x80\x80" "315", claim, ""}, // U+3000
+      {"3\xC2\x85"
+       "315",
+       claim, ""}, // U+0085
+      {"3\xC2\xA0"
+       "315",
+       claim, ""}, // U+00A0
+      {"3\xE1\x9A\x80"
+       "315",
+       claim, ""}, // U+1680
+      {"3\xE2\x80\x80"
+       "315",
+       claim, ""}, // U+2000
+      {"3\xE2\x80\x8A"
+       "315",
+       claim, ""}, // U+200A
+      {"3\xE2\x80\xA8"
+       "315",
+       claim, ""}, // U+2028
+      {"3\xE2\x80\xA9"
+       "315",
+       claim, ""}, // U+2029
+      {"3\xE2\x80\xAF"
+       "315",
+       claim, ""}, // U+202F
+      {"3\xE2\x81\x9F"
+       "315",
+       claim, ""}, // U+205F
+      {"3\xE3\x80\x80"
+       "315",
+       claim, ""}, // U+3000
       {"+3 +315", claim, ""},
       {"003 0000315", claim, ""},
       // Not white space: the pair forms one token.
-      {"3\xE2\x80\x8B" "315", std::nullopt, tokens(1)}, // U+200B
-      {"3\xE1\xA0\x8E" "315", std::nullopt, tokens(1)}, // U+180E
-      {"3\xEF\xBB\xBF" "315", std::nullopt, tokens(1)}, // U+FEFF
-      {"3\x1C" "315", std::nullopt, tokens(1)},
-      {"3\x1D" "315", std::nullopt, tokens(1)},
-      {"3\x1E" "315", std::nullopt, tokens(1)},
-      {"3\x1F" "315", std::nullopt, tokens(1)},
-      {std::string("3\0" "315", 5), std::nullopt, tokens(1)},
+      {"3\xE2\x80\x8B"
+       "315",
+       std::nullopt, tokens(1)}, // U+200B
+      {"3\xE1\xA0\x8E"
+       "315",
+       std::nullopt, tokens(1)}, // U+180E
+      {"3\xEF\xBB\xBF"
+       "315",
+       std::nullopt, tokens(1)}, // U+FEFF
+      {"3\x1C"
+       "315",
+       std::nullopt, tokens(1)},
+      {"3\x1D"
+       "315",
+       std::nullopt, tokens(1)},
+      {"3\x1E"
+       "315",
+       std::nullopt, tokens(1)},
+      {"3\x1F"
+       "315",
+       std::nullopt, tokens(1)},
+      {std::string("3\0"
+                   "315",
+                   5),
+       std::nullopt, tokens(1)},
       {"3\xE2\x80\x8B 315", std::nullopt, "k is not a nonnegative integer"},
-      {"\xEF\xBB\xBF" "3 315", std::nullopt, "k is not a nonnegative integer"}, // byte-order mark
+      {"\xEF\xBB\xBF"
+       "3 315",
+       std::nullopt, "k is not a nonnegative integer"}, // byte-order mark
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.text);
@@ -134,22 +186,22 @@ TEST(ParseClaim, CountsTokensBeforeReadingNumbers) {
 
 TEST(ParseClaim, AcceptsExactlyWellFormedUtf8) {
   TextCase const cases[] = {
-      {"3 315 \xF0\x9F\x98\x80", std::nullopt, tokens(3)},    // U+1F600, four bytes
-      {"\xF4\x8F\xBF\xBF 3 315", std::nullopt, tokens(3)},        // U+10FFFF
-      {"\xED\x9F\xBF 3 315", std::nullopt, tokens(3)},            // U+D7FF
-      {"\xEE\x80\x80 3 315", std::nullopt, tokens(3)},            // U+E000
-      {"3 315\xFF", std::nullopt, invalid_utf8},               // 0xFF anywhere
+      {"3 315 \xF0\x9F\x98\x80", std::nullopt, tokens(3)}, // U+1F600, four bytes
+      {"\xF4\x8F\xBF\xBF 3 315", std::nullopt, tokens(3)}, // U+10FFFF
+      {"\xED\x9F\xBF 3 315", std::nullopt, tokens(3)},     // U+D7FF
+      {"\xEE\x80\x80 3 315", std::nullopt, tokens(3)},     // U+E000
+      {"3 315\xFF", std::nullopt, invalid_utf8},           // 0xFF anywhere
       {"\xFE 3 315", std::nullopt, invalid_utf8},
-      {"3 315 \x80", std::nullopt, invalid_utf8},              // stray continuation
-      {"3 315 \xC2", std::nullopt, invalid_utf8},              // truncated at the end
-      {"3 \xE2\x80 315", std::nullopt, invalid_utf8},          // truncated inside
-      {"\xC0\xA0 3 315", std::nullopt, invalid_utf8},          // overlong space
-      {"\xC1\xBF 3 315", std::nullopt, invalid_utf8},          // overlong
-      {"\xE0\x80\xA0 3 315", std::nullopt, invalid_utf8},      // overlong, three bytes
-      {"\xF0\x80\x80\xA0 3 315", std::nullopt, invalid_utf8},  // overlong, four bytes
-      {"\xED\xA0\x80 3 315", std::nullopt, invalid_utf8},      // U+D800
-      {"\xED\xBF\xBF 3 315", std::nullopt, invalid_utf8},      // U+DFFF
-      {"\xF4\x90\x80\x80 3 315", std::nullopt, invalid_utf8},  // U+110000
+      {"3 315 \x80", std::nullopt, invalid_utf8},             // stray continuation
+      {"3 315 \xC2", std::nullopt, invalid_utf8},             // truncated at the end
+      {"3 \xE2\x80 315", std::nullopt, invalid_utf8},         // truncated inside
+      {"\xC0\xA0 3 315", std::nullopt, invalid_utf8},         // overlong space
+      {"\xC1\xBF 3 315", std::nullopt, invalid_utf8},         // overlong
+      {"\xE0\x80\xA0 3 315", std::nullopt, invalid_utf8},     // overlong, three bytes
+      {"\xF0\x80\x80\xA0 3 315", std::nullopt, invalid_utf8}, // overlong, four bytes
+      {"\xED\xA0\x80 3 315", std::nullopt, invalid_utf8},     // U+D800
+      {"\xED\xBF\xBF 3 315", std::nullopt, invalid_utf8},     // U+DFFF
+      {"\xF4\x90\x80\x80 3 315", std::nullopt, invalid_utf8}, // U+110000
       {"\xF5\x80\x80\x80 3 315", std::nullopt, invalid_utf8},
       {"3 315 x\xF0\x9F\x98", std::nullopt, invalid_utf8},
   };

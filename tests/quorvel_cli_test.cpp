@@ -27,7 +27,8 @@ void expect_result(ProgramResult const& got, std::string const& out, std::string
   EXPECT_EQ(got.status, status);
 }
 
-std::string pass(std::string const& total, std::string const& k, std::string const& cutoff, std::string const& pattern) {
+std::string pass(std::string const& total, std::string const& k, std::string const& cutoff,
+                 std::string const& pattern) {
   return "PASS: exhaustive census proves the first cutoff for all " + total + " strict length-" + k + " patterns is " +
          cutoff + "; new final pattern(s) [" + pattern + "]\n";
 }

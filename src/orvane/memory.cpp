@@ -34,9 +34,7 @@ std::uint64_t limit_of(int resource) {
 
 } // namespace
 
-std::uint64_t available_memory() {
-  return std::min({system_available(), limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA)});
-}
+std::uint64_t available_memory() { return std::min({system_available(), limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA)}); }
 
 std::string format_bytes(long double bytes) {
   static char const* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB", "ZiB", "YiB"};

@@ -48,11 +48,11 @@ Command parse_command_line(std::span<char const* const> arguments) {
   std::optional<std::string_view> bound;
   bool options_ended = false;
   for (std::string_view argument : arguments) {
-    bool const is_option = !options_ended && argument.size() > 1 && argument[0] == '-' &&
-                           !(argument[1] >= '0' && argument[1] <= '9');
+    bool const is_option =
+        !options_ended && argument.size() > 1 && argument[0] == '-' && !(argument[1] >= '0' && argument[1] <= '9');
     if (!is_option) {
-      if (bound) return UsageError{"unexpected argument '" + std::string(argument) + "': N is already " +
-                                   std::string(*bound)};
+      if (bound)
+        return UsageError{"unexpected argument '" + std::string(argument) + "': N is already " + std::string(*bound)};
       bound = argument;
       continue;
     }

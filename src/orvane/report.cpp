@@ -12,8 +12,8 @@ std::string next_length_line(std::uint64_t n, FCensusResult const& r) {
 
 std::string json(std::uint64_t n, Census const& census) {
   FCensusResult const& r = census.result;
-  std::string text = "{\"n\": " + to_string(n) + ", \"f\": " + to_string(r.f) + ", \"next_seen\": " +
-                     to_string(r.next_seen) +
+  std::string text = "{\"n\": " + to_string(n) + ", \"f\": " + to_string(r.f) +
+                     ", \"next_seen\": " + to_string(r.next_seen) +
                      ", \"next_total\": " + (r.next_total ? to_string(*r.next_total) : "null") + ", \"cutoffs\": [";
   for (std::size_t i = 0; i < census.cutoffs.size(); ++i) {
     if (i > 0) text += ", ";

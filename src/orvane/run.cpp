@@ -94,8 +94,8 @@ std::optional<std::string> table_too_large(std::uint64_t n) {
   std::uint64_t const available = available_memory();
   if (n < available / 8) return std::nullopt;
   long double const needed = (static_cast<long double>(n) + 1) * 8;
-  return "the totient table through " + std::to_string(n) + " needs " + format_bytes(needed) +
-         " of memory, but only " + format_bytes(available) + " is available";
+  return "the totient table through " + std::to_string(n) + " needs " + format_bytes(needed) + " of memory, but only " +
+         format_bytes(available) + " is available";
 }
 
 StatusLine status_line_for(StatusMode mode) {

@@ -15,9 +15,7 @@
 namespace quorvel {
 namespace {
 
-Failure cannot_read(std::string const& description) {
-  return Failure{"cannot read candidate: " + description};
-}
+Failure cannot_read(std::string const& description) { return Failure{"cannot read candidate: " + description}; }
 
 // Closes the descriptor on every way out of the read.
 struct Descriptor {

@@ -17,8 +17,7 @@ std::optional<std::uint64_t> parse_nonnegative(std::string_view token) {
     if (c < '0' || c > '9') return std::nullopt;
     auto digit = static_cast<std::uint64_t>(c - '0');
     // Overflow is decided by value, so leading zeros never count against it.
-    if (__builtin_mul_overflow(value, 10u, &value) || __builtin_add_overflow(value, digit, &value))
-      return std::nullopt;
+    if (__builtin_mul_overflow(value, 10u, &value) || __builtin_add_overflow(value, digit, &value)) return std::nullopt;
   }
   return value;
 }
@@ -44,8 +43,7 @@ OrFailure<Claim> read_claim(char const* path) {
 OrFailure<std::uint64_t> check_claim(std::uint64_t k, std::uint64_t cutoff) {
   if (k < 1 || k > max_k) return Failure{"k must lie in 1..=" + std::to_string(max_k)};
   if (cutoff > resource_limit)
-    return Failure{"cutoff " + std::to_string(cutoff) + " exceeds resource limit " +
-                   std::to_string(resource_limit)};
+    return Failure{"cutoff " + std::to_string(cutoff) + " exceeds resource limit " + std::to_string(resource_limit)};
   if (cutoff < k) return Failure{"no length-k block ends by the claimed cutoff"};
   std::uint64_t factorial = 1;
   for (std::uint64_t i = 2; i <= k; ++i) factorial *= i;

@@ -79,14 +79,14 @@ Verdict verify_cutoff(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total
   std::string const total_text = std::to_string(total);
   std::string const cutoff_text = std::to_string(cutoff);
   if (seen.size() != total)
-    return Failure{"only " + std::to_string(seen.size()) + " of " + total_text +
-                   " strict patterns have occurred by " + cutoff_text};
+    return Failure{"only " + std::to_string(seen.size()) + " of " + total_text + " strict patterns have occurred by " +
+                   cutoff_text};
   if (count_before_cutoff == total)
-    return Failure{"all " + total_text + " patterns had already occurred by " +
-                   std::to_string(cutoff - 1) + ", so " + cutoff_text + " is not the first cutoff"};
-  return Pass{"PASS: exhaustive census proves the first cutoff for all " + total_text +
-              " strict length-" + std::to_string(k) + " patterns is " + cutoff_text +
-              "; new final pattern(s) " + format_patterns(new_final_patterns)};
+    return Failure{"all " + total_text + " patterns had already occurred by " + std::to_string(cutoff - 1) + ", so " +
+                   cutoff_text + " is not the first cutoff"};
+  return Pass{"PASS: exhaustive census proves the first cutoff for all " + total_text + " strict length-" +
+              std::to_string(k) + " patterns is " + cutoff_text + "; new final pattern(s) " +
+              format_patterns(new_final_patterns)};
 }
 
 } // namespace quorvel

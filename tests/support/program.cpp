@@ -45,8 +45,7 @@ ProgramResult run_program(std::string const& program, std::string const& name,
                           std::vector<std::string> const& arguments, RunOptions const& options) {
   int out_pipe[2] = {-1, -1};
   int err_pipe[2];
-  if (options.stdout_mode == StdoutMode::pipe && ::pipe(out_pipe) != 0)
-    throw std::runtime_error("pipe failed");
+  if (options.stdout_mode == StdoutMode::pipe && ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
 
   std::vector<char*> argv;
@@ -70,8 +69,7 @@ ProgramResult run_program(std::string const& program, std::string const& name,
       ::dup2(err_pipe[1], 2);
     }
     for (int fd = 3; fd < 64; ++fd) ::close(fd);
-    if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0)
-      ::_exit(126);
+    if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) ::_exit(126);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
