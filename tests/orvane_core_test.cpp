@@ -37,7 +37,7 @@ TEST(TotientsThrough, AgreesWithGcdCountAndIsAPrefixOfLongerTables) {
   Table const phi = orvane::totients_through(1000);
   ASSERT_EQ(phi.size(), 1001u);
   for (std::uint64_t i = 1; i <= 1000; ++i) ASSERT_EQ(phi[i], totient_by_gcd(i)) << i;
-  for (std::uint64_t n : {0, 1, 2, 97, 500, 999}) {
+  for (std::uint64_t n : {0u, 1u, 2u, 97u, 500u, 999u}) {
     Table const shorter = orvane::totients_through(n);
     EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), phi.begin())) << n;
   }

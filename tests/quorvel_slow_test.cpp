@@ -20,6 +20,7 @@ TEST(QuorvelAtTheLimit, KnownClaims) {
        "", 0},
       {"4 185910724", "", "FAIL: only 23 of 24 strict patterns have occurred by 185910724\n", 1},
       {"5 200000000", "", "FAIL: only 64 of 120 strict patterns have occurred by 200000000\n", 1},
+      {"10 200000000", "", "FAIL: only 13273 of 3628800 strict patterns have occurred by 200000000\n", 1},
       {"3 200000000", "",
        "FAIL: all 6 patterns had already occurred by 199999999, so 200000000 is not the first cutoff\n", 1},
   };
