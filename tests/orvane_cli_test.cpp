@@ -103,6 +103,16 @@ TEST(OrvaneCli, RefusesATableThatCannotFit) {
   }
 }
 
+TEST(OrvaneCli, TheMemoryLimitOfTheProcessCounts) {
+  if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
+  test_support::RunOptions limited;
+  limited.address_space_limit = 256ul << 20;
+  expect_result(run_orvane({"1e8"}, limited), "",
+                "orvane: error: the totient table through 100000000 needs 762.9 MiB of memory, but only 256.0 MiB is "
+                "available\n",
+                1);
+}
+
 TEST(OrvaneCli, OutputThatCannotBeWrittenIsAnError) {
   test_support::RunOptions full;
   full.stdout_mode = test_support::StdoutMode::dev_full;

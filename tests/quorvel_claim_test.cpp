@@ -1,5 +1,6 @@
 // Reading and validating a claim: numbers, white space, UTF-8, range tests.
 #include "claim.hpp"
+#include "run.hpp"
 
 #include "support/program.hpp"
 
@@ -269,6 +270,15 @@ TEST(ReadClaim, ReadsFilesWhoseSizeIsNoGuide) {
   test_support::TempDir dir;
   std::string const big = dir.write("big.txt", std::string(3 << 20, ' ') + "4 1000" + std::string(1 << 20, '\n'));
   EXPECT_EQ(std::get<Claim>(quorvel::read_claim(big.c_str())), (Claim{4, 1000}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Run, AnEmptyArgumentVectorGetsTheProgramsOwnName) {
+  EXPECT_EQ(quorvel::run({}),
+            (quorvel::Report{quorvel::Stream::standard_error, "FAIL: usage: quorvel CANDIDATE.txt\n", 1}));
 }
 
 } // namespace

@@ -17,12 +17,17 @@ enum class StdoutMode { pipe, closed, dev_full };
 struct RunOptions {
   StdoutMode stdout_mode = StdoutMode::pipe;
   bool close_stderr = false;
-  std::string working_directory; // empty: the test's own
+  std::string working_directory;         // empty: the test's own
+  unsigned long address_space_limit = 0; // bytes of RLIMIT_AS; 0: no limit
 };
 
 // Runs program with argv = {name, arguments...}; argv[0] is name as given.
 ProgramResult run_program(std::string const& program, std::string const& name,
                           std::vector<std::string> const& arguments, RunOptions const& options = {});
+
+// True when the programs were built with AddressSanitizer, which needs more
+// address space than any small limit allows.
+bool built_with_address_sanitizer();
 
 // A fresh directory under the system's temporary directory, removed with its
 // files when the object goes.
