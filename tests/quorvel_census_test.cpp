@@ -3,11 +3,14 @@
 #include "totient_sieve.hpp"
 #include "verify_cutoff.hpp"
 
+#include "quorvel_reference.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -41,6 +44,29 @@ TEST(TotientSieve, KnownLargeValues) {
   EXPECT_EQ(phi[1000000], 400000u); // 10^6 (1 - 1/2)(1 - 1/5)
   EXPECT_EQ(phi[510510], 92160u);   // 2*3*5*7*11*13*17
   EXPECT_EQ(phi[524288], 262144u);  // 2^19
+}
+
+TEST(TotientSieve, AgreesWithTheDividingSieveAcrossSegments) {
+  std::vector<std::uint32_t> const expected = quorvel_reference::totient_sieve(300000);
+  for (std::uint64_t n : {2u, 3u, 8u, 9u, 24u, 25u, 65535u, 65536u, 65537u, 131073u, 300000u}) {
+    std::vector<std::uint32_t> const phi = quorvel::totient_sieve(n);
+    ASSERT_EQ(phi.size(), n + 1);
+    EXPECT_TRUE(std::equal(phi.begin(), phi.end(), expected.begin())) << n;
+  }
+}
+
+TEST(TotientSieve, SegmentsOfAnySizeGiveTheSameTable) {
+  std::uint64_t const n = 20000;
+  std::vector<std::uint32_t> const whole = quorvel::totient_sieve(n);
+  for (std::size_t segment_size : {1u, 2u, 7u, 100u, 4096u, 20001u, 50000u}) {
+    quorvel::TotientSieve sieve = quorvel::start_totient_sieve(n, segment_size);
+    std::vector<std::uint32_t> pieced(n + 1);
+    for (std::uint64_t low = 0; low <= n; low += segment_size) {
+      std::size_t length = std::min<std::uint64_t>(segment_size, n + 1 - low);
+      quorvel::sieve_segment(sieve, std::span(pieced).subspan(low, length));
+    }
+    EXPECT_EQ(pieced, whole) << segment_size;
+  }
 }
 
 TEST(RankPattern, KnownBlocks) {
@@ -104,6 +130,39 @@ TEST(VerifyCutoff, SmallClaims) {
   for (auto const& c : cases) {
     SCOPED_TRACE(std::to_string(c.k) + " " + std::to_string(c.cutoff));
     EXPECT_EQ(outcome_text(quorvel::verify_cutoff(c.k, c.cutoff, factorial(c.k))), c.outcome);
+  }
+}
+
+// The fast census against the plain one: every claim up to a few hundred,
+// claims whose last block is a tie, claims around segment boundaries (the
+// sweep takes 65536 values at a time) and random claims.
+TEST(VerifyCutoff, AgreesWithThePlainCensus) {
+  std::vector<std::uint32_t> const phi = quorvel_reference::totient_sieve(300000);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> claims;
+  for (std::uint64_t k = 1; k <= 5; ++k)
+    for (std::uint64_t cutoff = k; cutoff <= 400; ++cutoff) claims.emplace_back(k, cutoff);
+  for (std::uint64_t k = 6; k <= 10; ++k)
+    for (std::uint64_t cutoff : std::vector<std::uint64_t>{k, k + 1, 1000 + k, 65535 - k, 65536, 65536 + k - 2, 65536 + k, 131071, 131072})
+      claims.emplace_back(k, cutoff);
+  int ties = 0;
+  for (std::uint64_t cutoff = 1000; ties < 20; ++cutoff)
+    if (phi[cutoff] == phi[cutoff - 1] || phi[cutoff] == phi[cutoff - 2]) {
+      claims.emplace_back(3, cutoff);
+      claims.emplace_back(4, cutoff);
+      ++ties;
+    }
+  std::mt19937_64 random(12345);
+  for (int i = 0; i < 30; ++i)
+    claims.emplace_back(1 + random() % 10, 10 + random() % 299990);
+  for (std::uint64_t boundary : {65536u, 131072u, 196608u, 262144u})
+    for (std::uint64_t k : {2u, 4u, 9u})
+      for (std::uint64_t offset = 0; offset < k + 1; ++offset) claims.emplace_back(k, boundary - 1 + offset);
+
+  for (auto [k, cutoff] : claims) {
+    std::uint64_t const total = factorial(k);
+    ASSERT_EQ(outcome_text(quorvel::verify_cutoff(k, cutoff, total)),
+              outcome_text(quorvel_reference::verify_cutoff(k, cutoff, total)))
+        << k << " " << cutoff;
   }
 }
 

@@ -118,9 +118,10 @@ TEST(QuorvelCli, ExhaustedMemoryIsAFailureLine) {
   if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
   test_support::RunOptions limited;
   limited.address_space_limit = 256ul << 20;
-  // The table through 200000000 takes 800 MB.
   test_support::TempDir dir;
-  expect_result(run_quorvel({dir.write("claim.txt", "3 200000000")}, limited), "", "FAIL: out of memory\n", 1);
+  // The census itself fits: it never holds the whole table.
+  expect_result(run_quorvel({dir.write("claim.txt", "3 200000000")}, limited), "",
+                "FAIL: all 6 patterns had already occurred by 199999999, so 200000000 is not the first cutoff\n", 1);
   // A candidate larger than the limit cannot be read at all: a sparse file of 512 MiB.
   std::string const huge = dir.write("huge.txt", "");
   ASSERT_EQ(::truncate(huge.c_str(), 512l << 20), 0);

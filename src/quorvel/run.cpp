@@ -17,7 +17,7 @@ namespace {
 
 Report fail(std::string const& text) { return {Stream::standard_error, "FAIL: " + text + "\n", 1}; }
 
-Report run_checked(char const* path) {
+Report run_checked(char const* path, Census census) {
   OrFailure<Claim> claim = read_claim(path);
   if (auto* failure = std::get_if<Failure>(&claim)) return fail(failure->text);
   auto [k, cutoff] = std::get<Claim>(claim);
@@ -25,7 +25,7 @@ Report run_checked(char const* path) {
   OrFailure<std::uint64_t> total = check_claim(k, cutoff);
   if (auto* failure = std::get_if<Failure>(&total)) return fail(failure->text);
 
-  Verdict verdict = verify_cutoff(k, cutoff, std::get<std::uint64_t>(total));
+  Verdict verdict = census(k, cutoff, std::get<std::uint64_t>(total));
   if (auto* failure = std::get_if<Failure>(&verdict)) return fail(failure->text);
   return {Stream::standard_output, std::get<Pass>(verdict).text + "\n", 0};
 }
@@ -56,13 +56,13 @@ void guard_standard_descriptors() {
 
 } // namespace
 
-Report run(std::span<char const* const> arguments) {
+Report run(std::span<char const* const> arguments, Census census) {
   if (arguments.size() != 2) {
     std::string name = arguments.empty() ? "quorvel" : arguments[0];
     return {Stream::standard_error, "FAIL: usage: " + name + " CANDIDATE.txt\n", 1};
   }
   try {
-    return run_checked(arguments[1]);
+    return run_checked(arguments[1], census);
   } catch (std::bad_alloc const&) {
     return fail("out of memory");
   }
@@ -78,10 +78,10 @@ int deliver(Report const& report) {
   return 1;
 }
 
-int main_entry(int argc, char const* const* argv) {
+int main_entry(int argc, char const* const* argv, Census census) {
   guard_standard_descriptors();
   std::signal(SIGPIPE, SIG_IGN);
-  return deliver(run(std::span(argv, static_cast<std::size_t>(argc))));
+  return deliver(run(std::span(argv, static_cast<std::size_t>(argc)), census));
 }
 
 } // namespace quorvel

@@ -1,6 +1,9 @@
 // The verifier's entry: from the argument vector to one line and a status.
 #pragma once
 
+#include "verify_cutoff.hpp"
+
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -16,9 +19,12 @@ struct Report {
   friend bool operator==(Report const&, Report const&) = default;
 };
 
+// The census that decides a validated claim (k, cutoff, k!).
+using Census = Verdict (*)(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total);
+
 // Validates the arguments and the claim, runs the census and words the
 // outcome. Pure apart from reading the candidate file.
-Report run(std::span<char const* const> arguments);
+Report run(std::span<char const* const> arguments, Census census = verify_cutoff);
 
 // Writes the report's line to its stream and returns the exit status.
 // A closed descriptor swallows the line; an interrupted write is retried; a
@@ -27,6 +33,6 @@ int deliver(Report const& report);
 
 // main: guards the standard descriptors, ignores SIGPIPE so that a closed pipe
 // is an ordinary write error, then runs and delivers.
-int main_entry(int argc, char const* const* argv);
+int main_entry(int argc, char const* const* argv, Census census = verify_cutoff);
 
 } // namespace quorvel
