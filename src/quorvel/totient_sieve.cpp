@@ -1,26 +1,30 @@
 // Euler's totient phi(0..n) in 32-bit entries by a segmented sieve.
 //
-// Write i = 2^t * m with m odd. The factor 2^t is taken at once with a count
-// of trailing zeros: phi starts as phi(2^t) and the cofactor as m. Then each
-// odd prime power q = p^e (p <= sqrt(n), q <= n) visits its multiples: phi is
-// multiplied by p - 1 for e = 1 and by p for e > 1, and the cofactor loses a
-// factor p. The cofactor is then 1 or the one prime factor above sqrt(n),
-// which contributes its q - 1. Dividing the cofactor by p is exact, so it is a
-// multiplication by p's inverse modulo 2^32: no hardware divide anywhere.
+// Every entry holds a partial phi and a cofactor, which start as 1 and the
+// index. Each odd prime power q = p^e (p <= sqrt(n), q <= n) visits its
+// multiples: phi is multiplied by p - 1 for e = 1 and by p for e > 1, and the
+// cofactor loses a factor p. Dividing by p is exact, so it is a
+// multiplication by p's inverse modulo 2^32: no hardware divide anywhere. The
+// first powers of 3, 5, 7, 11 and 13 repeat with period 15015 and are laid
+// down from a pattern instead. What remains of the cofactor is 2^t times 1 or
+// the one prime factor above sqrt(n), and both contribute in a last pass.
 //
 // The odd primes up to sqrt(n) come from this same sieve, run through
 // sqrt(n): they are the odd p with phi(p) = p - 1.
 //
-// Cost: about n * sum(1/q) ~ 2.2 n multiplications for n = 2e8, and
-// 8 * segment_size bytes of working memory besides the caller's phi.
+// Cost: about 1.3 n strided multiplications for n = 2e8 (sum of 1/q over the
+// prime powers sieved one by one), two vectorised passes over each segment,
+// and 8 bytes of working memory per segment position besides the caller's phi.
 #include "totient_sieve.hpp"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 
 namespace quorvel {
 namespace {
+
+constexpr std::array<std::uint32_t, 5> presieved_primes = {3, 5, 7, 11, 13};
 
 std::uint64_t integer_sqrt(std::uint64_t n) {
   auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
@@ -37,6 +41,20 @@ std::uint32_t inverse_mod_2_32(std::uint32_t x) {
   return y;
 }
 
+// For each residue r modulo the period, what the first powers of the
+// pre-sieved primes contribute to every index congruent to r.
+std::vector<PhiAndCofactor> presieve_pattern() {
+  std::vector<PhiAndCofactor> pattern(presieve_period, PhiAndCofactor{1, 1});
+  for (std::uint32_t p : presieved_primes)
+    for (std::size_t r = 0; r < presieve_period; r += p) {
+      pattern[r].phi *= p - 1;
+      pattern[r].cofactor *= inverse_mod_2_32(p);
+    }
+  return pattern;
+}
+
+// Odd prime powers to sieve with one by one: every power of the primes up
+// to sqrt(n), but the first powers of the pre-sieved ones.
 std::vector<PrimePower> odd_prime_powers(std::uint64_t n) {
   std::uint64_t const root = integer_sqrt(n);
   std::vector<PrimePower> powers;
@@ -46,8 +64,9 @@ std::vector<PrimePower> odd_prime_powers(std::uint64_t n) {
     if (phi[p] != p - 1) continue;
     auto const prime = static_cast<std::uint32_t>(p);
     std::uint32_t const inverse = inverse_mod_2_32(prime);
+    bool const presieved = std::find(presieved_primes.begin(), presieved_primes.end(), p) != presieved_primes.end();
     for (std::uint64_t q = p, e = 1; q <= n; q *= p, ++e)
-      powers.push_back({static_cast<std::uint32_t>(q), e == 1 ? prime - 1 : prime, inverse, q});
+      if (e > 1 || !presieved) powers.push_back({static_cast<std::uint32_t>(q), e == 1 ? prime - 1 : prime, inverse, q});
   }
   return powers;
 }
@@ -58,31 +77,53 @@ TotientSieve start_totient_sieve(std::uint64_t n, std::size_t segment_size) {
   TotientSieve sieve;
   sieve.n = n;
   sieve.powers = odd_prime_powers(n);
-  sieve.cofactor.resize(std::min<std::uint64_t>(segment_size, n + 1));
+  sieve.presieve = presieve_pattern();
+  sieve.scratch.resize(std::min<std::uint64_t>(segment_size, n + 1));
   return sieve;
 }
 
 void sieve_segment(TotientSieve& sieve, std::span<std::uint32_t> phi) {
   std::uint64_t const low = sieve.next_index;
   std::uint64_t const high = low + phi.size(); // one past the segment
-  std::uint32_t* const cofactor = sieve.cofactor.data();
+  PhiAndCofactor* const entry = sieve.scratch.data();
 
-  for (std::size_t i = 0; i < phi.size(); ++i) {
+  // The first powers of the pre-sieved primes, whose contributions repeat
+  // with the period of their product. Runs that do not wrap around the
+  // period are plain loops, which the compiler vectorises.
+  std::size_t r = static_cast<std::size_t>(low % presieve_period);
+  for (std::size_t i = 0; i < phi.size();) {
+    std::size_t const run = std::min(phi.size() - i, presieve_period - r);
+    PhiAndCofactor const* const pattern = sieve.presieve.data() + r;
     auto const index = static_cast<std::uint32_t>(low + i);
-    int const twos = index == 0 ? 0 : std::countr_zero(index);
-    phi[i] = index == 0 ? 0 : twos == 0 ? 1 : std::uint32_t{1} << (twos - 1);
-    cofactor[i] = index == 0 ? 1 : index >> twos;
+    for (std::size_t t = 0; t < run; ++t) {
+      entry[i + t].phi = pattern[t].phi;
+      entry[i + t].cofactor = (index + static_cast<std::uint32_t>(t)) * pattern[t].cofactor;
+    }
+    i += run;
+    r = 0;
   }
+
   for (PrimePower& power : sieve.powers) {
     std::uint64_t j = power.next_multiple;
     for (; j < high; j += power.q) {
-      phi[j - low] *= power.phi_factor;
-      cofactor[j - low] *= power.inverse_p;
+      entry[j - low].phi *= power.phi_factor;
+      entry[j - low].cofactor *= power.inverse_p;
     }
     power.next_multiple = j;
   }
-  for (std::size_t i = 0; i < phi.size(); ++i)
-    if (cofactor[i] > 1) phi[i] *= cofactor[i] - 1;
+
+  // What is left of the cofactor is L = 2^t q, where q is 1 or the one prime
+  // factor above sqrt(n), and it contributes phi(2^t) phi(q). With b = 2^t,
+  // the lowest set bit of L, that is (L - b) / 2^[t>0] when q > 1 and
+  // b / 2^[t>0] when q = 1: one formula without branches, which vectorises.
+  // L = 0 only at the index 0, whose entry comes out 0.
+  for (std::size_t i = 0; i < phi.size(); ++i) {
+    std::uint32_t const rest = entry[i].cofactor;
+    std::uint32_t const lowest_bit = rest & (0u - rest);
+    std::uint32_t const factor = rest == lowest_bit ? lowest_bit : rest - lowest_bit;
+    std::uint32_t const even = (rest & 1u) - 1u; // all ones when rest is even
+    phi[i] = entry[i].phi * (((factor >> 1) & even) | (factor & ~even));
+  }
 
   sieve.next_index = high;
 }

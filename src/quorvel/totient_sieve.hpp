@@ -18,12 +18,21 @@ struct PrimePower {
   std::uint64_t next_multiple; // the first multiple of q not yet sieved
 };
 
+struct PhiAndCofactor {
+  std::uint32_t phi;
+  std::uint32_t cofactor;
+};
+
+// The first powers of 3, 5, 7, 11 and 13 are sieved by a pattern of this period.
+inline constexpr std::size_t presieve_period = 3 * 5 * 7 * 11 * 13;
+
 // What a sweep over 0..n carries from one segment to the next.
 struct TotientSieve {
   std::uint64_t n = 0;
   std::uint64_t next_index = 0; // where the next segment must start
   std::vector<PrimePower> powers;
-  std::vector<std::uint32_t> cofactor; // scratch, one entry per segment position
+  std::vector<PhiAndCofactor> presieve;   // presieve_period entries
+  std::vector<PhiAndCofactor> scratch;    // one entry per segment position
 };
 
 // A sieve for the indices 0..n, segments of at most segment_size entries.

@@ -3,21 +3,18 @@
 // the last k - 1 values of a segment are carried in front of the next, so
 // blocks that straddle two segments are seen like any other.
 //
-// For every index b it finds the nearest earlier index within k - 1 that
-// holds the same value; the latest such index seen so far, last_tie, tells in
-// one comparison whether the block ending at b is strict. A strict block is
-// ranked among the k! permutations by its Lehmer code (for each position, the
-// number of later values below it), and that rank indexes a bitmap of k! bits:
-// a perfect hash, so recognising a pattern seen before is one bit test.
+// Each block gets a code: the rank of its permutation among the k!, or k! for
+// a block with a tie. The code indexes a table of k! + 1 flags, a perfect hash
+// of the patterns, so recording a pattern is one store. The flags are counted
+// once per k! blocks to see whether all patterns have occurred before cutoff:
+// then the verdict can no longer change, and the sweep stops there.
 //
-// Once all k! patterns have occurred before cutoff the verdict can no longer
-// change, and the sweep stops there.
-//
-// Cost: about 2.2 multiplications per index in the sieve, k - 1 comparisons
-// per index for ties, k (k - 1) / 2 per strict block for its rank; memory
-// 12 bytes per segment position plus k! / 8 bytes of bitmap.
+// Cost: about 1.3 strided multiplications per index in the sieve, k (k - 1)
+// comparisons per block, spread over vector lanes; memory 16 bytes per
+// segment position plus k! + 1 bytes of flags.
 #include "verify_cutoff.hpp"
 
+#include "block_codes.hpp"
 #include "rank_pattern.hpp"
 #include "totient_sieve.hpp"
 
@@ -41,66 +38,66 @@ std::string format_pattern(Pattern const& pattern) {
   return text + "]";
 }
 
-// The rank in 0..k!-1 of the strict block's permutation: its Lehmer code
-// c_0 .. c_(k-1) read in the factorial number system.
-std::uint32_t permutation_rank(std::uint32_t const* block, std::size_t k) {
-  std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < k; ++i) {
-    std::uint32_t below = 0;
-    for (std::size_t j = i + 1; j < k; ++j) below += block[j] < block[i];
-    rank = rank * static_cast<std::uint32_t>(k - i) + below;
-  }
-  return rank;
+std::uint64_t count_seen(std::vector<std::uint8_t> const& seen, std::uint64_t total) {
+  std::uint64_t count = 0;
+  for (std::uint64_t code = 0; code < total; ++code) count += seen[code];
+  return count;
 }
 
 struct Sweep {
   std::size_t k = 0;
   std::uint64_t cutoff = 0;
   std::uint64_t total = 0;
-  std::vector<std::uint64_t> seen; // bitmap over permutation ranks
-  std::uint64_t count = 0;         // distinct patterns so far
-  std::uint64_t count_before_cutoff = 0;
-  std::int64_t last_tie = -1; // latest index a with phi(a) = phi(b), b - k < a < b
-  std::optional<Pattern> final_pattern; // the block at cutoff, when it is new there
+  // seen[code]: whether a block with that code has occurred; entry total is
+  // where blocks with ties are marked, and is never counted.
+  std::vector<std::uint8_t> seen;
+  BlockCodeKernel kernel = nullptr;
+  std::vector<std::uint32_t> codes; // of the current segment's blocks
+  // Blocks that start at or before this index hold two equal values.
+  std::uint64_t tie_reaches = 0;
+  std::uint64_t blocks_since_count = 0; // since the last look for completion
 };
 
-// Handles the block that ends at index e (its values end at block_end).
-void visit_block(Sweep& sweep, std::uint32_t const* block_end, std::uint64_t e) {
-  std::uint32_t const* block = block_end - (sweep.k - 1);
-  if (sweep.last_tie >= static_cast<std::int64_t>(e - sweep.k + 1)) return; // not strict
-  std::uint32_t const rank = permutation_rank(block, sweep.k);
-  std::uint64_t& word = sweep.seen[rank / 64];
-  std::uint64_t const bit = std::uint64_t{1} << (rank % 64);
-  bool const is_new = (word & bit) == 0;
-  word |= bit;
-  sweep.count += is_new;
-  if (e == sweep.cutoff && is_new) sweep.final_pattern = rank_pattern(std::span(block, sweep.k));
+// The nearest earlier index, within the k - 1 before b, whose value equals
+// that of b; values[0] is the value of b.
+std::uint64_t nearest_equal(std::uint32_t const* values, std::uint64_t b, std::size_t k) {
+  std::size_t d = 1;
+  while (d < k && values[-static_cast<std::ptrdiff_t>(d)] != values[0]) ++d;
+  return b - d;
 }
 
-// Sweeps indices low .. low + length - 1, whose values start at values[0]
-// with the k - 1 values before them in front. Returns false once the verdict
-// is decided early.
-bool sweep_segment(Sweep& sweep, std::uint32_t const* values, std::uint64_t low, std::size_t length) {
-  std::size_t const k = sweep.k;
-  for (std::size_t i = 0; i < length; ++i) {
-    std::uint64_t const b = low + i;
-    if (b == 0) continue; // entry 0 is in no block
-    std::uint32_t const x = values[i];
-    for (std::size_t d = 1; d < k && d <= b - 1; ++d) {
-      if (values[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(d)] == x) {
-        sweep.last_tie = std::max(sweep.last_tie, static_cast<std::int64_t>(b - d));
+// Blocks are checked for ties at their last value; the indices 2..k-1 end
+// no block, so their repeats are noted before the sweep. phi holds 0..k-1.
+void note_ties_before_first_block(Sweep& sweep, std::uint32_t const* phi) {
+  for (std::uint64_t b = 2; b < sweep.k && b <= sweep.cutoff; ++b)
+    for (std::uint64_t a = b - 1; a >= 1; --a)
+      if (phi[a] == phi[b]) {
+        sweep.tie_reaches = std::max(sweep.tie_reaches, a);
         break;
       }
-    }
-    if (b < k) continue;
-    if (b == sweep.cutoff) sweep.count_before_cutoff = sweep.count;
-    visit_block(sweep, values + i, b);
-    if (sweep.count == sweep.total && b < sweep.cutoff) {
-      sweep.count_before_cutoff = sweep.count;
-      return false;
-    }
+}
+
+// Marks the count blocks that start at first_start, whose values start at
+// block_values; all of them end before cutoff. Returns true once all k!
+// patterns have occurred: the verdict can no longer change.
+bool mark_blocks(Sweep& sweep, std::uint32_t const* block_values, std::uint64_t first_start, std::size_t count) {
+  std::size_t const k = sweep.k;
+  auto const tie_code = static_cast<std::uint32_t>(sweep.total);
+  sweep.kernel(k, block_values, count, sweep.codes.data());
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t const code = sweep.codes[i];
+    std::uint64_t const start = first_start + i;
+    // A block whose last value b repeats an earlier a: every block from this
+    // one up to the one that starts at a holds both.
+    if (code & last_value_repeats)
+      sweep.tie_reaches = std::max(sweep.tie_reaches, nearest_equal(block_values + i + k - 1, start + k - 1, k));
+    sweep.seen[start <= sweep.tie_reaches ? tie_code : code] = 1;
   }
-  return true;
+  // Counting costs k! steps; done once per k! blocks it adds at most one step per block.
+  sweep.blocks_since_count += count;
+  if (sweep.blocks_since_count < sweep.total) return false;
+  sweep.blocks_since_count = 0;
+  return count_seen(sweep.seen, sweep.total) == sweep.total;
 }
 
 Verdict verdict_of(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total, std::uint64_t count_by_cutoff,
@@ -120,26 +117,53 @@ Verdict verdict_of(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total, s
 } // namespace
 
 Verdict verify_cutoff(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total) {
+  std::size_t const width = static_cast<std::size_t>(k);
   Sweep sweep;
-  sweep.k = static_cast<std::size_t>(k);
+  sweep.k = width;
   sweep.cutoff = cutoff;
   sweep.total = total;
-  sweep.seen.assign(total / 64 + 1, 0);
+  sweep.seen.assign(total + 1, 0);
+  sweep.codes.resize(segment_size);
+  sweep.kernel = widest_block_code_kernel();
+
   TotientSieve sieve = start_totient_sieve(cutoff, segment_size);
   // The k - 1 values carried from the previous segment, then the segment.
-  std::vector<std::uint32_t> window(k - 1 + segment_size, 0);
-  std::uint32_t* const segment = window.data() + (k - 1);
-  for (std::uint64_t low = 0; low <= cutoff; low += segment_size) {
+  std::vector<std::uint32_t> window(width - 1 + segment_size, 0);
+  std::uint32_t* const segment = window.data() + (width - 1);
+  bool complete_early = false;
+  for (std::uint64_t low = 0; low <= cutoff && !complete_early; low += segment_size) {
     auto const length = static_cast<std::size_t>(std::min<std::uint64_t>(segment_size, cutoff + 1 - low));
     sieve_segment(sieve, std::span(segment, length));
-    if (!sweep_segment(sweep, segment, low, length)) break;
-    std::copy(segment + length - (k - 1), segment + length, window.data());
+    if (low == 0) note_ties_before_first_block(sweep, segment);
+    // Blocks ending in this segment at k or later and before cutoff.
+    std::uint64_t const first_end = std::max<std::uint64_t>(low, k);
+    std::uint64_t const last_end = std::min<std::uint64_t>(low + length - 1, cutoff - 1);
+    if (first_end <= last_end) {
+      std::uint64_t const first_start = first_end - (width - 1);
+      std::uint32_t const* first_block = segment + (first_end - low) - (width - 1);
+      complete_early =
+          mark_blocks(sweep, first_block, first_start, static_cast<std::size_t>(last_end - first_end + 1));
+    }
+    if (low + length <= cutoff) std::copy(segment + length - (width - 1), segment + length, window.data());
+  }
+
+  std::uint64_t const count_before_cutoff = count_seen(sweep.seen, total);
+  if (complete_early)
+    return verdict_of(k, cutoff, total, total, count_before_cutoff, "");
+  // The block that ends at cutoff: its values end the last segment.
+  std::uint32_t const* final_block = segment + ((cutoff % segment_size) - (width - 1));
+  std::optional<Pattern> final_pattern = rank_pattern(std::span(final_block, width));
+  bool is_new = false;
+  if (final_pattern) {
+    std::uint32_t code;
+    sweep.kernel(width, final_block, 1, &code);
+    is_new = sweep.seen[code] == 0; // strict, so the repeat flag is clear
   }
   // The list of new final patterns holds the final block's pattern when it was new.
   std::string patterns = "[";
-  if (sweep.final_pattern) patterns += format_pattern(*sweep.final_pattern);
+  if (is_new) patterns += format_pattern(*final_pattern);
   patterns += "]";
-  return verdict_of(k, cutoff, total, sweep.count, sweep.count_before_cutoff, patterns);
+  return verdict_of(k, cutoff, total, count_before_cutoff + is_new, count_before_cutoff, patterns);
 }
 
 } // namespace quorvel
