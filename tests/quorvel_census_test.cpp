@@ -142,7 +142,8 @@ TEST(VerifyCutoff, AgreesWithThePlainCensus) {
   for (std::uint64_t k = 1; k <= 5; ++k)
     for (std::uint64_t cutoff = k; cutoff <= 400; ++cutoff) claims.emplace_back(k, cutoff);
   for (std::uint64_t k = 6; k <= 10; ++k)
-    for (std::uint64_t cutoff : std::vector<std::uint64_t>{k, k + 1, 1000 + k, 65535 - k, 65536, 65536 + k - 2, 65536 + k, 131071, 131072})
+    for (std::uint64_t cutoff :
+         std::vector<std::uint64_t>{k, k + 1, 1000 + k, 65535 - k, 65536, 65536 + k - 2, 65536 + k, 131071, 131072})
       claims.emplace_back(k, cutoff);
   int ties = 0;
   for (std::uint64_t cutoff = 1000; ties < 20; ++cutoff)
@@ -152,8 +153,7 @@ TEST(VerifyCutoff, AgreesWithThePlainCensus) {
       ++ties;
     }
   std::mt19937_64 random(12345);
-  for (int i = 0; i < 30; ++i)
-    claims.emplace_back(1 + random() % 10, 10 + random() % 299990);
+  for (int i = 0; i < 30; ++i) claims.emplace_back(1 + random() % 10, 10 + random() % 299990);
   for (std::uint64_t boundary : {65536u, 131072u, 196608u, 262144u})
     for (std::uint64_t k : {2u, 4u, 9u})
       for (std::uint64_t offset = 0; offset < k + 1; ++offset) claims.emplace_back(k, boundary - 1 + offset);

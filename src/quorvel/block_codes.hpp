@@ -16,8 +16,7 @@ inline constexpr std::uint32_t last_value_repeats = std::uint32_t{1} << 31;
 // 0..k!-1, for each position the number of later values below it read in the
 // factorial number system, and last_value_repeats is set as described above.
 // For a block without ties the rank numbers its strict pattern.
-using BlockCodeKernel = void (*)(std::size_t k, std::uint32_t const* values, std::size_t count,
-                                 std::uint32_t* codes);
+using BlockCodeKernel = void (*)(std::size_t k, std::uint32_t const* values, std::size_t count, std::uint32_t* codes);
 
 // The kernel for the widest vector unit this processor has.
 BlockCodeKernel widest_block_code_kernel();

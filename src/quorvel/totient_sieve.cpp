@@ -66,7 +66,8 @@ std::vector<PrimePower> odd_prime_powers(std::uint64_t n) {
     std::uint32_t const inverse = inverse_mod_2_32(prime);
     bool const presieved = std::find(presieved_primes.begin(), presieved_primes.end(), p) != presieved_primes.end();
     for (std::uint64_t q = p, e = 1; q <= n; q *= p, ++e)
-      if (e > 1 || !presieved) powers.push_back({static_cast<std::uint32_t>(q), e == 1 ? prime - 1 : prime, inverse, q});
+      if (e > 1 || !presieved)
+        powers.push_back({static_cast<std::uint32_t>(q), e == 1 ? prime - 1 : prime, inverse, q});
   }
   return powers;
 }

@@ -31,8 +31,8 @@ struct TotientSieve {
   std::uint64_t n = 0;
   std::uint64_t next_index = 0; // where the next segment must start
   std::vector<PrimePower> powers;
-  std::vector<PhiAndCofactor> presieve;   // presieve_period entries
-  std::vector<PhiAndCofactor> scratch;    // one entry per segment position
+  std::vector<PhiAndCofactor> presieve; // presieve_period entries
+  std::vector<PhiAndCofactor> scratch;  // one entry per segment position
 };
 
 // A sieve for the indices 0..n, segments of at most segment_size entries.

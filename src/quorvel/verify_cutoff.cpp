@@ -141,15 +141,13 @@ Verdict verify_cutoff(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total
     if (first_end <= last_end) {
       std::uint64_t const first_start = first_end - (width - 1);
       std::uint32_t const* first_block = segment + (first_end - low) - (width - 1);
-      complete_early =
-          mark_blocks(sweep, first_block, first_start, static_cast<std::size_t>(last_end - first_end + 1));
+      complete_early = mark_blocks(sweep, first_block, first_start, static_cast<std::size_t>(last_end - first_end + 1));
     }
     if (low + length <= cutoff) std::copy(segment + length - (width - 1), segment + length, window.data());
   }
 
   std::uint64_t const count_before_cutoff = count_seen(sweep.seen, total);
-  if (complete_early)
-    return verdict_of(k, cutoff, total, total, count_before_cutoff, "");
+  if (complete_early) return verdict_of(k, cutoff, total, total, count_before_cutoff, "");
   // The block that ends at cutoff: its values end the last segment.
   std::uint32_t const* final_block = segment + ((cutoff % segment_size) - (width - 1));
   std::optional<Pattern> final_pattern = rank_pattern(std::span(final_block, width));
