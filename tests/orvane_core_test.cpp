@@ -4,6 +4,8 @@
 #include "strict_pattern.hpp"
 #include "totients_through.hpp"
 
+#include "orvane_reference.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,6 +42,29 @@ TEST(TotientsThrough, AgreesWithGcdCountAndIsAPrefixOfLongerTables) {
   for (std::uint64_t n : {0u, 1u, 2u, 97u, 500u, 999u}) {
     Table const shorter = orvane::totients_through(n);
     EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), phi.begin())) << n;
+  }
+}
+
+TEST(TotientsThrough, AgreesWithTheDividingSieve) {
+  Table const expected = orvane_reference::totients_through(300000);
+  for (std::uint64_t n : {3u, 8u, 9u, 25u, 32767u, 32768u, 32769u, 65537u, 300000u}) {
+    Table const phi = orvane::totients_through(n);
+    ASSERT_EQ(phi.size(), n + 1);
+    EXPECT_TRUE(std::equal(phi.begin(), phi.end(), expected.begin())) << n;
+  }
+}
+
+TEST(TotientsThrough, SegmentsOfAnySizeGiveTheSameTable) {
+  std::uint64_t const n = 30000;
+  Table const whole = orvane::totients_through(n);
+  for (std::size_t segment_size : {1u, 3u, 64u, 1000u, 30001u, 40000u}) {
+    orvane::TotientSegments segments = orvane::start_totient_segments(n, segment_size);
+    Table pieced(n + 1);
+    for (std::uint64_t low = 0; low <= n; low += segment_size) {
+      std::size_t length = std::min<std::uint64_t>(segment_size, n + 1 - low);
+      orvane::sieve_next_segment(segments, std::span(pieced).subspan(low, length));
+    }
+    EXPECT_EQ(pieced, whole) << segment_size;
   }
 }
 
@@ -118,22 +143,40 @@ TEST(ComputeF, KnownRecords) {
   EXPECT_EQ(orvane::compute_f({}, 0), (FCensusResult{0, 0, std::nullopt})); // n = 0 reads nothing
 }
 
+// Both the plain census and the fast one against the definition.
 TEST(ComputeF, AgreesWithTheDefinitionForEveryNThrough400) {
   Table const phi = orvane::totients_through(400);
   for (std::uint64_t n = 0; n <= 400; ++n) {
     Census const expected = census_by_definition(n);
-    ASSERT_EQ(orvane::census(std::span(phi).first(n + 1), n), expected) << n;
+    ASSERT_EQ(orvane_reference::census(std::span(phi).first(n + 1), n), expected) << n;
+    ASSERT_EQ(orvane::census_through(n), expected) << n;
     ASSERT_EQ(orvane::compute_f(phi, n), expected.result) << n;
+  }
+}
+
+// The fast census against the plain one: every n through some thousands, and
+// n around segment and chunk boundaries (32768 values at a time) and larger.
+TEST(ComputeF, AgreesWithThePlainCensus) {
+  Table const phi = orvane::totients_through(1000000);
+  std::vector<std::uint64_t> bounds;
+  for (std::uint64_t n = 0; n <= 5000; ++n) bounds.push_back(n);
+  for (std::uint64_t boundary : {32768u, 65536u, 98304u})
+    for (std::uint64_t n = boundary - 3; n <= boundary + 3; ++n) bounds.push_back(n);
+  for (std::uint64_t n : {100000u, 314159u, 1000000u}) bounds.push_back(n);
+  for (std::uint64_t n : bounds) {
+    Census const expected = orvane_reference::census(std::span(phi).first(n + 1), n);
+    ASSERT_EQ(orvane::census_through(n), expected) << n;
   }
 }
 
 TEST(ComputeF, FirstCutoffsAndTheNextLength) {
   Table const phi = orvane::totients_through(100000);
-  Census const at_1000 = orvane::census(std::span(phi).first(1001), 1000);
+  Census const at_1000 = orvane::census_through(1000);
   EXPECT_EQ(at_1000.result, (FCensusResult{3, 16, 24}));
   EXPECT_EQ(at_1000.cutoffs, (std::vector<std::uint64_t>{1, 6, 315}));
   // Around the first cutoff of length 3.
   EXPECT_EQ(orvane::compute_f(phi, 314), (FCensusResult{2, 5, 6}));
+  EXPECT_EQ(orvane::compute_f(phi, 315), (FCensusResult{3, 10, 24}));
 }
 
 TEST(ComputeF, NeverReadsPastAShortTable) {

@@ -1,8 +1,10 @@
+// The F(n) census.
 #pragma once
 
 #include "progress.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,12 +31,24 @@ struct Census {
   friend bool operator==(Census const&, Census const&) = default;
 };
 
-// F(n) from a totient table covering indices 0..n (entry 0 is never read).
-// A table shorter than that is never read past its end: blocks beyond it
-// count as missing.
-FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n);
+// Takes the totients phi(low .. low + values.size() - 1), segment after
+// segment; returns false when it wants no more.
+using SegmentConsumer = std::function<bool(std::span<std::uint64_t const> values, std::uint64_t low)>;
 
-// compute_f with the first cutoffs, reporting how far the sweep got in n.
-Census census(std::span<std::uint64_t const> table, std::uint64_t n, ProgressFn const& progress = {});
+// Hands phi(0..last) to the consumer in ascending segments, starting at 0,
+// and may stop early only when the values run out. May be called again.
+using TotientSource = std::function<void(std::uint64_t last, SegmentConsumer const& consume)>;
+
+// F(n), its next length and the first cutoffs, in one pass over the totients
+// from the source.
+Census census(std::uint64_t n, TotientSource const& source, ProgressFn const& progress = {});
+
+// The census over the segmented sieve: bounded memory for any n.
+Census census_through(std::uint64_t n, ProgressFn const& progress = {});
+
+// F(n) from a totient table covering indices 0..n (entry 0 is never read),
+// the census over one segment. A table shorter than that is never read past
+// its end: blocks beyond it count as missing.
+FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n);
 
 } // namespace orvane

@@ -1,6 +1,7 @@
-// Front end of the census program: parses the command line, refuses a table
-// that cannot fit before allocating it, runs the census with a status line,
-// and writes the whole report at once, so that output is never partial.
+// Front end of the census program: parses the command line, refuses a census
+// that cannot fit in memory before allocating it, runs the census with a
+// status line, and writes the whole report at once, so that output is never
+// partial.
 #include "run.hpp"
 
 #include "compute_f.hpp"
@@ -89,13 +90,13 @@ int print(std::string const& text) {
   return 0;
 }
 
-// The table through n takes 8 (n + 1) bytes; says so when that is more than there is.
-std::optional<std::string> table_too_large(std::uint64_t n) {
+// Says so when the census through n needs more memory than there is.
+std::optional<std::string> too_large(std::uint64_t n, CensusEngine engine) {
   std::uint64_t const available = available_memory();
-  if (n < available / 8) return std::nullopt;
-  long double const needed = (static_cast<long double>(n) + 1) * 8;
-  return "the totient table through " + std::to_string(n) + " needs " + format_bytes(needed) + " of memory, but only " +
-         format_bytes(available) + " is available";
+  std::uint64_t const needed = engine.memory_needed(n);
+  if (needed < available) return std::nullopt;
+  return "the census through " + std::to_string(n) + " needs " + format_bytes(static_cast<long double>(needed)) +
+         " of memory, but only " + format_bytes(static_cast<long double>(available)) + " is available";
 }
 
 StatusLine status_line_for(StatusMode mode) {
@@ -105,25 +106,18 @@ StatusLine status_line_for(StatusMode mode) {
   return status;
 }
 
-// The sieve is the first half of the work shown, the census the second.
-Census run_census(std::uint64_t n, StatusLine& status) {
-  show_status(status, 0);
-  ProgressFn sieving = [&](std::uint64_t done, std::uint64_t total) {
-    show_status(status, 0.5 * static_cast<double>(done) / static_cast<double>(total));
-  };
-  std::vector<std::uint64_t> const table = totients_through(n, status.enabled ? sieving : ProgressFn{});
-  ProgressFn counting = [&](std::uint64_t done, std::uint64_t total) {
-    show_status(status, 0.5 + 0.5 * static_cast<double>(done) / static_cast<double>(total));
-  };
-  return census(table, n, status.enabled ? counting : ProgressFn{});
-}
-
-int run(Options const& options) {
-  if (auto refusal = table_too_large(options.n)) return fail(*refusal, 1);
+int run(Options const& options, CensusEngine engine) {
+  if (auto refusal = too_large(options.n, engine)) return fail(*refusal, 1);
   StatusLine status = status_line_for(options.status);
+  ProgressFn progress;
+  if (status.enabled)
+    progress = [&](std::uint64_t done, std::uint64_t total) {
+      show_status(status, static_cast<double>(done) / static_cast<double>(total));
+    };
   Census result;
   try {
-    result = run_census(options.n, status);
+    show_status(status, 0);
+    result = engine.run(options.n, progress);
   } catch (std::bad_alloc const&) {
     clear_status(status);
     return fail("out of memory", 1);
@@ -136,7 +130,12 @@ int run(Options const& options) {
 
 } // namespace
 
-int main_entry(int argc, char const* const* argv) {
+Census run_census_through(std::uint64_t n, ProgressFn const& progress) { return census_through(n, progress); }
+
+// The sieving primes up to sqrt(n), and room for the segments and bitmaps.
+std::uint64_t census_memory(std::uint64_t n) { return sieving_memory(n) + (std::uint64_t{16} << 20); }
+
+int main_entry(int argc, char const* const* argv, CensusEngine engine) {
   // A closed pipe becomes a write error reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
   std::span<char const* const> arguments(argv, static_cast<std::size_t>(argc));
@@ -145,7 +144,7 @@ int main_entry(int argc, char const* const* argv) {
   if (auto const* error = std::get_if<UsageError>(&command)) return usage_error(error->message);
   if (std::holds_alternative<ShowHelp>(command)) return print(help_text);
   if (std::holds_alternative<ShowVersion>(command)) return print("orvane " ORVANE_VERSION "\n");
-  return run(std::get<Options>(command));
+  return run(std::get<Options>(command), engine);
 }
 
 } // namespace orvane

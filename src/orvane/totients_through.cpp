@@ -1,33 +1,178 @@
-// Euler's totient phi(0..n) in 64-bit entries by the sieve of Eratosthenes.
-// Entry i starts as i. A prime p is recognised by its entry still equal to p
-// when it is reached; each multiple j then loses the share 1/p of its entry,
-// entry_j -= entry_j / p, which is exact because p still divides entry_j.
-// Cost: about n log log n updates and 8(n + 1) bytes, nothing besides.
+// Euler's totient phi(0..n) in 64-bit entries by a segmented sieve.
+//
+// phi is multiplicative. An index i = 2^t m, m odd, starts as phi(2^t) (the
+// factors 2 taken at once by counting trailing zeros) with a cofactor m.
+// Each odd prime power q = p^e <= n with p <= sqrt(n) then visits its
+// multiples: phi gains p - 1 for e = 1 and p for e > 1, and the cofactor
+// loses one factor p. That division is exact, so it is a multiplication by
+// p's inverse modulo 2^64: no hardware divide. The first powers of 3, 5, 7,
+// 11 and 13 repeat with period 15015 and are laid down from one period
+// computed at the start. What is left of the cofactor is 1 or the one prime
+// factor above sqrt(n), which adds its q - 1 at the end.
+//
+// The sieving primes are the odd p <= sqrt(n) with phi(p) = p - 1, found by
+// this same sweep through sqrt(n).
+//
+// Cost: about 1.4 n strided updates at n = 2e8 (the sum of 1/q over the
+// powers sieved one by one), no hardware divide, 16 bytes of scratch per
+// segment position and 32 bytes per sieving power (2.6 MB at n = 10^12).
+// Every index and step is kept below 2^64, so any last is allowed.
 #include "totients_through.hpp"
 
-#include <cstdint>
-#include <numeric>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <stdexcept>
 
 namespace orvane {
+namespace {
 
-std::vector<std::uint64_t> totients_through(std::uint64_t n) { return totients_through(n, ProgressFn{}); }
+constexpr std::array<std::uint64_t, 5> pattern_primes = {3, 5, 7, 11, 13};
+constexpr std::uint64_t pattern_period = 3 * 5 * 7 * 11 * 13;
 
-std::vector<std::uint64_t> totients_through(std::uint64_t n, ProgressFn const& progress) {
-  if (n == UINT64_MAX) throw std::length_error("a totient table through 2^64 - 1 has 2^64 entries");
-  std::vector<std::uint64_t> phi(n + 1);
-  std::iota(phi.begin(), phi.end(), std::uint64_t{0});
-  for (std::uint64_t p = 2; p <= n; ++p) {
-    if (progress && p % progress_interval == 0) progress(p, n);
-    if (phi[p] != p) continue;
-    // j <= n - p before each step keeps j + p from wrapping when n is near 2^64.
-    for (std::uint64_t j = p;; j += p) {
-      phi[j] -= phi[j] / p;
-      if (j > n - p) break;
+std::uint64_t integer_sqrt(std::uint64_t n) {
+  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+  while (r > 0 && r > n / r) --r;
+  while (r + 1 <= n / (r + 1)) ++r;
+  return r;
+}
+
+// Newton's iteration for x * y = 1 modulo 2^64, x odd: x is its own inverse
+// to 3 bits, and each step doubles the bits that are right.
+std::uint64_t inverse_mod_2_64(std::uint64_t x) {
+  std::uint64_t y = x;
+  for (int i = 0; i < 5; ++i) y *= 2 - x * y;
+  return y;
+}
+
+bool in_pattern(std::uint64_t p) {
+  return std::find(pattern_primes.begin(), pattern_primes.end(), p) != pattern_primes.end();
+}
+
+// The odd prime powers to sieve with one by one, in order of their primes,
+// from a sweep of this sieve through sqrt(last).
+std::vector<SievingPower> sieving_powers(std::uint64_t last) {
+  std::uint64_t const root = integer_sqrt(last);
+  std::vector<SievingPower> powers;
+  if (root < 3) return powers;
+  std::size_t const segment_size = 1u << 15;
+  TotientSegments small = start_totient_segments(root, segment_size);
+  std::vector<std::uint64_t> phi(segment_size);
+  for (std::uint64_t low = 0;; low += segment_size) {
+    auto const length = static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, root - low) + 1);
+    sieve_next_segment(small, std::span(phi.data(), length));
+    for (std::size_t i = 0; i < length; ++i) {
+      std::uint64_t const p = low + i;
+      if (p < 3 || phi[i] != p - 1) continue;
+      std::uint64_t const inverse = inverse_mod_2_64(p);
+      // q <= last / p before each step keeps q * p below 2^64.
+      for (std::uint64_t q = p, e = 1;; ++e) {
+        if (e > 1 || !in_pattern(p)) powers.push_back({q, e == 1 ? p - 1 : p, inverse, q});
+        if (q > last / p) break;
+        q *= p;
+      }
+    }
+    if (root - low < segment_size) break;
+  }
+  return powers;
+}
+
+// phi's and the cofactor's share of the pattern primes, for each residue
+// modulo their product.
+std::vector<PartialTotient> pattern_period_entries() {
+  std::vector<PartialTotient> pattern(pattern_period, PartialTotient{1, 1});
+  for (std::uint64_t p : pattern_primes) {
+    std::uint64_t const inverse = inverse_mod_2_64(p);
+    for (std::uint64_t r = 0; r < pattern_period; r += p) {
+      pattern[r].phi *= p - 1;
+      pattern[r].cofactor *= inverse;
     }
   }
-  if (progress) progress(n, n);
+  return pattern;
+}
+
+// Visits the multiples of the power from its next one through hi, the last
+// index of the segment that starts at low. Near 2^64, j + q may pass the
+// top; that can only happen within the last 2^32 indices.
+template <bool near_top>
+void sieve_power(SievingPower& power, std::uint64_t low, std::uint64_t hi, PartialTotient* partial) {
+  std::uint64_t const q = power.q;
+  std::uint64_t const phi_factor = power.phi_factor;
+  std::uint64_t const inverse_p = power.inverse_p;
+  std::uint64_t j = power.next_multiple;
+  if (near_top && j < low) return; // marked 0: no multiple is left below 2^64
+  while (j <= hi) {
+    PartialTotient& entry = partial[j - low];
+    entry.phi *= phi_factor;
+    entry.cofactor *= inverse_p;
+    if (near_top && j > UINT64_MAX - q) {
+      j = 0;
+      break;
+    }
+    j += q;
+  }
+  power.next_multiple = j;
+}
+
+} // namespace
+
+TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
+  TotientSegments segments;
+  segments.last = last;
+  segments.powers = sieving_powers(last);
+  segments.pattern = pattern_period_entries();
+  segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last) + 1));
+  return segments;
+}
+
+void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi) {
+  std::uint64_t const low = segments.next_index;
+  std::uint64_t const hi = low + (phi.size() - 1); // the segment's last index
+  PartialTotient* const partial = segments.partial.data();
+
+  auto residue = static_cast<std::size_t>(low % pattern_period);
+  for (std::size_t i = 0; i < phi.size(); ++i) {
+    std::uint64_t const index = low + i;
+    int const twos = std::countr_zero(index | (std::uint64_t{1} << 63));
+    PartialTotient const& share = segments.pattern[residue];
+    partial[i] = {(twos == 0 ? 1 : std::uint64_t{1} << (twos - 1)) * share.phi, (index >> twos) * share.cofactor};
+    if (++residue == pattern_period) residue = 0;
+  }
+  bool const near_top = hi > UINT64_MAX - (std::uint64_t{1} << 32);
+  for (SievingPower& power : segments.powers) {
+    if (near_top)
+      sieve_power<true>(power, low, hi, partial);
+    else
+      sieve_power<false>(power, low, hi, partial);
+  }
+  // A cofactor above 1 is the one prime q > sqrt(last) dividing the index.
+  for (std::size_t i = 0; i < phi.size(); ++i) {
+    std::uint64_t const rest = partial[i].cofactor;
+    phi[i] = partial[i].phi * (rest > 1 ? rest - 1 : 1);
+  }
+  if (low == 0) phi[0] = 0;
+
+  segments.next_index = hi + 1; // wraps only past the index 2^64 - 1, when the sweep is over
+}
+
+std::vector<std::uint64_t> totients_through(std::uint64_t n) {
+  if (n == UINT64_MAX) throw std::length_error("a totient table through 2^64 - 1 has 2^64 entries");
+  std::vector<std::uint64_t> phi(n + 1);
+  std::size_t const segment_size = 1u << 15;
+  TotientSegments segments = start_totient_segments(n, segment_size);
+  for (std::uint64_t low = 0; low <= n; low += segment_size) {
+    auto const length = static_cast<std::size_t>(std::min<std::uint64_t>(segment_size, n - low + 1));
+    sieve_next_segment(segments, std::span(phi).subspan(static_cast<std::size_t>(low), length));
+  }
   return phi;
+}
+
+std::uint64_t sieving_memory(std::uint64_t n) {
+  // pi(x) < 1.26 x / ln x for x > 1, and the higher powers add less than a tenth.
+  double const root = std::sqrt(static_cast<double>(n));
+  double const primes = root < 3 ? 0 : 1.26 * root / std::log(root);
+  return static_cast<std::uint64_t>(1.1 * primes * sizeof(SievingPower));
 }
 
 } // namespace orvane

@@ -1,16 +1,50 @@
+// Euler's totient in 64-bit entries, segment by segment in ascending order,
+// or as one whole table.
 #pragma once
 
-#include "progress.hpp"
-
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace orvane {
 
+// An odd prime power q = p^e <= last, with p <= sqrt(last), sieved one
+// multiple at a time: each multiple's phi gains the factor p - 1 (e = 1) or
+// p (e > 1), and its cofactor loses one factor p.
+struct SievingPower {
+  std::uint64_t q;
+  std::uint64_t phi_factor;
+  std::uint64_t inverse_p;     // p * inverse_p = 1 modulo 2^64
+  std::uint64_t next_multiple; // the next multiple of q a segment has to visit
+};
+
+// An entry while the sieve runs: phi of the part of the index factored so
+// far, and the part that is left.
+struct PartialTotient {
+  std::uint64_t phi;
+  std::uint64_t cofactor;
+};
+
+// What a sweep over the indices 0..last carries from one segment to the next.
+struct TotientSegments {
+  std::uint64_t last = 0;
+  std::uint64_t next_index = 0; // where the next segment starts
+  std::vector<SievingPower> powers;
+  std::vector<PartialTotient> pattern; // the small primes' contributions, one period
+  std::vector<PartialTotient> partial; // scratch, one entry per segment position
+};
+
+// Starts a sweep over 0..last in segments of at most segment_size indices.
+TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size);
+
+// Fills phi[i] = phi(next_index + i) for the next phi.size() indices (at most
+// the segment size, not past last) and advances past them.
+void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi);
+
 // phi(0..n): entry i holds phi(i) for i >= 1, entry 0 holds 0.
 std::vector<std::uint64_t> totients_through(std::uint64_t n);
 
-// The same table, reporting the sieve's progress as primes up to n are handled.
-std::vector<std::uint64_t> totients_through(std::uint64_t n, ProgressFn const& progress);
+// Bytes a sweep through n keeps besides its segments: the sieving powers.
+std::uint64_t sieving_memory(std::uint64_t n);
 
 } // namespace orvane

@@ -1,0 +1,132 @@
+// The census program's census in its plainest form, kept as the oracle of
+// the fast one: a whole 64-bit table by the dividing sieve, then for each
+// length k a sweep from the start with strict_pattern (a sort and two heap
+// arrays per block) and a hash set of rank vectors sized for k!.
+// Cost: 8 (n + 1) bytes for the table, about n log log n hardware divisions,
+// and per length one sort, two allocations and one insertion per block.
+#include "orvane_reference.hpp"
+
+#include "strict_pattern.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace orvane_reference {
+
+using orvane::Census;
+using orvane::FCensusResult;
+using orvane::Pattern;
+using orvane::progress_interval;
+using orvane::ProgressFn;
+
+std::vector<std::uint64_t> totients_through(std::uint64_t n) { return totients_through(n, ProgressFn{}); }
+
+std::vector<std::uint64_t> totients_through(std::uint64_t n, ProgressFn const& progress) {
+  if (n == UINT64_MAX) throw std::length_error("a totient table through 2^64 - 1 has 2^64 entries");
+  std::vector<std::uint64_t> phi(n + 1);
+  std::iota(phi.begin(), phi.end(), std::uint64_t{0});
+  for (std::uint64_t p = 2; p <= n; ++p) {
+    if (progress && p % progress_interval == 0) progress(p, n);
+    if (phi[p] != p) continue;
+    // j <= n - p before each step keeps j + p from wrapping when n is near 2^64.
+    for (std::uint64_t j = p;; j += p) {
+      phi[j] -= phi[j] / p;
+      if (j > n - p) break;
+    }
+  }
+  if (progress) progress(n, n);
+  return phi;
+}
+
+namespace {
+
+struct SeededPatternHash {
+  std::uint64_t seed;
+  std::size_t operator()(Pattern const& pattern) const {
+    std::uint64_t h = seed;
+    for (std::uint64_t rank : pattern) {
+      h = (h ^ rank) * 0x9e3779b97f4a7c15u;
+      h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
+using PatternSet = std::unordered_set<Pattern, SeededPatternHash>;
+
+// k! when it does not exceed the number of blocks, else nothing. The test
+// comes before each multiplication, so the product never exceeds blocks.
+std::optional<std::uint64_t> needed_patterns(std::uint64_t k, std::uint64_t blocks) {
+  std::uint64_t product = 1;
+  for (std::uint64_t i = 2; i <= k; ++i) {
+    if (product > blocks / i) return std::nullopt;
+    product *= i;
+  }
+  return product;
+}
+
+std::uint64_t random_seed() {
+  std::random_device device;
+  return (std::uint64_t{device()} << 32) | device();
+}
+
+} // namespace
+
+Census census(std::span<std::uint64_t const> table, std::uint64_t n, ProgressFn const& progress) {
+  Census out;
+  if (n == 0) return out;
+  std::uint64_t const last_end = table.empty() ? 0 : std::min<std::uint64_t>(n, table.size() - 1);
+  std::uint64_t const seed = random_seed();
+  std::uint64_t furthest = 0; // furthest block end reached, for progress
+
+  for (std::uint64_t k = 1; k <= n; ++k) {
+    std::optional<std::uint64_t> const needed = needed_patterns(k, n - k + 1);
+    if (!needed) {
+      out.result.f = k - 1;
+      return out;
+    }
+    PatternSet seen(*needed, SeededPatternHash{seed});
+    std::optional<std::uint64_t> cutoff;
+    for (std::uint64_t e = k; e <= last_end; ++e) {
+      if (progress && e > furthest && e % progress_interval == 0) progress(furthest = e, n);
+      std::optional<Pattern> pattern = orvane::strict_pattern(table.subspan(e - k + 1, k));
+      if (!pattern) continue;
+      seen.insert(std::move(*pattern));
+      if (seen.size() == *needed) {
+        cutoff = e;
+        break;
+      }
+    }
+    if (!cutoff) {
+      out.result = {k - 1, seen.size(), *needed};
+      return out;
+    }
+    out.cutoffs.push_back(*cutoff);
+    if (k == n) {
+      out.result.f = n;
+      return out;
+    }
+  }
+  return out;
+}
+
+FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n) { return census(table, n).result; }
+
+Census run_census(std::uint64_t n, ProgressFn const& progress) {
+  // The sieve is the first half of the work shown, the census the second.
+  ProgressFn sieving = [&](std::uint64_t done, std::uint64_t total) {
+    if (progress) progress(done, 2 * total);
+  };
+  std::vector<std::uint64_t> const table = totients_through(n, sieving);
+  ProgressFn counting = [&](std::uint64_t done, std::uint64_t total) {
+    if (progress) progress(total + done, 2 * total);
+  };
+  return census(table, n, counting);
+}
+
+} // namespace orvane_reference

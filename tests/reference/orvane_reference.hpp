@@ -1,0 +1,25 @@
+// The census program's plain census, the oracle of the fast one.
+#pragma once
+
+#include "compute_f.hpp"
+#include "progress.hpp"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orvane_reference {
+
+// phi(0..n) by the dividing sieve: each multiple j of a prime p loses
+// entry_j / p. Throws std::length_error for n = 2^64 - 1.
+std::vector<std::uint64_t> totients_through(std::uint64_t n);
+std::vector<std::uint64_t> totients_through(std::uint64_t n, orvane::ProgressFn const& progress);
+
+// The census one length at a time over a whole table, with the first cutoffs.
+orvane::Census census(std::span<std::uint64_t const> table, std::uint64_t n, orvane::ProgressFn const& progress = {});
+orvane::FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n);
+
+// The table through n, then the census; progress counts both halves.
+orvane::Census run_census(std::uint64_t n, orvane::ProgressFn const& progress);
+
+} // namespace orvane_reference
