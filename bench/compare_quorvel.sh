@@ -16,8 +16,8 @@ printf '%-14s %12s %12s %8s %14s %14s\n' claim plain fast ratio "plain peak" "fa
 for claim in "4 200000000" "10 200000000"; do
   file="$work/${claim// /_}.txt"
   echo "$claim" >"$file"
-  hyperfine -N -i --runs "$runs" --export-json "$work/run.json" \
-    "$build/quorvel-reference $file" "$build/quorvel $file" >/dev/null
+  hyperfine -N -i --runs "$runs" --export-json "$work/run.json" --style none \
+    "$build/quorvel-reference $file" "$build/quorvel $file" >/dev/null 2>&1
   read -r plain fast < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]

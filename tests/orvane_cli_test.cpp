@@ -90,27 +90,21 @@ TEST(OrvaneCli, NoCandidateWithoutACompleteLength) {
                 "orvane: error: no length is complete by 0, so there is no candidate\n", 1);
 }
 
-TEST(OrvaneCli, RefusesATableThatCannotFit) {
-  for (auto const& [n, needed] : {std::pair{"1e12", "1000000000000 needs 7.3 TiB"},
-                                  std::pair{"18446744073709551615", "18446744073709551615 needs 128.0 EiB"}}) {
-    ProgramResult const got = run_orvane({n});
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.status, 1);
-    std::string const prefix =
-        std::string("orvane: error: the totient table through ") + needed + " of memory, but only ";
-    EXPECT_EQ(got.err.substr(0, prefix.size()), prefix);
-    EXPECT_TRUE(got.err.ends_with(" is available\n")) << got.err;
-  }
-}
-
+// The census keeps one segment of the table at a time: 256 MiB of address
+// space hold a census through 10^8, whose whole table alone would take 763 MiB,
+// but not the sieving primes for 2^64 - 1.
 TEST(OrvaneCli, TheMemoryLimitOfTheProcessCounts) {
   if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
   test_support::RunOptions limited;
   limited.address_space_limit = 256ul << 20;
-  expect_result(run_orvane({"1e8"}, limited), "",
-                "orvane: error: the totient table through 100000000 needs 762.9 MiB of memory, but only 256.0 MiB is "
-                "available\n",
-                1);
+  expect_result(run_orvane({"1e8"}, limited),
+                "F(100000000) = 3\n21 of 24 strict patterns of length 4 occurred by 100000000\n", "", 0);
+  ProgramResult const refused = run_orvane({"18446744073709551615"}, limited);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.status, 1);
+  std::string const prefix = "orvane: error: the census through 18446744073709551615 needs ";
+  EXPECT_EQ(refused.err.substr(0, prefix.size()), prefix);
+  EXPECT_TRUE(refused.err.ends_with(" of memory, but only 256.0 MiB is available\n")) << refused.err;
 }
 
 TEST(OrvaneCli, OutputThatCannotBeWrittenIsAnError) {

@@ -103,25 +103,28 @@ PatternRecord start_record(std::uint64_t length, std::uint64_t first_end) {
 // equals one of the K - 1 before it. The digits a_j are formed afresh for
 // every block, so blocks are independent and the compiler runs consecutive
 // ones in the lanes of vector registers.
-template <std::size_t K>
-[[gnu::always_inline]] inline void block_ranks(std::uint64_t const* v, std::size_t count, std::uint64_t* rank,
+// Value is the width the values are compared in: 32 bits while every index,
+// and so every totient, is below 2^32, which puts twice as many blocks in a
+// vector register; K! < 2^32 for the K this is instantiated for.
+template <std::size_t K, typename Value>
+[[gnu::always_inline]] inline void block_ranks(Value const* v, std::size_t count, std::uint64_t* rank,
                                                std::uint8_t* repeats) {
-  std::uint64_t weights[K];
+  Value weights[K];
   weights[0] = 1;
-  for (std::size_t j = 1; j < K; ++j) weights[j] = weights[j - 1] * j;
+  for (std::size_t j = 1; j < K; ++j) weights[j] = static_cast<Value>(weights[j - 1] * j);
   for (std::size_t e = 0; e < count; ++e) {
-    std::uint64_t x[K]; // x[t] = the value t places before the end
+    Value x[K]; // x[t] = the value t places before the end
 #pragma GCC unroll 24
     for (std::size_t t = 0; t < K; ++t) x[t] = v[e - t];
-    std::uint64_t sum = 0;
+    Value sum = 0;
 #pragma GCC unroll 24
     for (std::size_t j = 1; j < K; ++j) {
-      std::uint64_t a = 0;
+      Value a = 0;
 #pragma GCC unroll 24
       for (std::size_t t = 0; t < j; ++t) a += x[t] < x[j];
       sum += a * weights[j];
     }
-    std::uint64_t same = 0;
+    Value same = 0;
 #pragma GCC unroll 24
     for (std::size_t t = 1; t < K; ++t) same |= x[t] == x[0];
     rank[e] = sum;
@@ -148,8 +151,9 @@ void block_ranks_any(std::size_t K, std::uint64_t const* v, std::size_t count, s
   }
 }
 
-[[gnu::always_inline]] inline void ranks_for(std::size_t K, std::uint64_t const* v, std::size_t count,
-                                             std::uint64_t* rank, std::uint8_t* repeats) {
+template <typename Value>
+[[gnu::always_inline]] inline void ranks_of_width(std::size_t K, Value const* v, std::size_t count, std::uint64_t* rank,
+                                                  std::uint8_t* repeats) {
   switch (K) {
   case 1: return block_ranks<1>(v, count, rank, repeats);
   case 2: return block_ranks<2>(v, count, rank, repeats);
@@ -162,26 +166,35 @@ void block_ranks_any(std::size_t K, std::uint64_t const* v, std::size_t count, s
   case 9: return block_ranks<9>(v, count, rank, repeats);
   case 10: return block_ranks<10>(v, count, rank, repeats);
   case 11: return block_ranks<11>(v, count, rank, repeats);
-  default: return block_ranks_any(K, v, count, rank, repeats);
   }
 }
 
-using RankKernel = void (*)(std::size_t, std::uint64_t const*, std::size_t, std::uint64_t*, std::uint8_t*);
+// narrow, when given, holds the same values as wide in 32 bits.
+[[gnu::always_inline]] inline void ranks_for(std::size_t K, std::uint64_t const* wide, std::uint32_t const* narrow,
+                                             std::size_t count, std::uint64_t* rank, std::uint8_t* repeats) {
+  if (K > 11) return block_ranks_any(K, wide, count, rank, repeats);
+  if (narrow) return ranks_of_width(K, narrow, count, rank, repeats);
+  ranks_of_width(K, wide, count, rank, repeats);
+}
+
+using RankKernel = void (*)(std::size_t, std::uint64_t const*, std::uint32_t const*, std::size_t, std::uint64_t*,
+                            std::uint8_t*);
 
 // One source, compiled for each vector width and chosen at run time, so
 // that the build runs on any x86-64 and uses what the processor has.
-void ranks_baseline(std::size_t K, std::uint64_t const* v, std::size_t count, std::uint64_t* rank,
-                    std::uint8_t* repeats) {
-  ranks_for(K, v, count, rank, repeats);
+void ranks_baseline(std::size_t K, std::uint64_t const* wide, std::uint32_t const* narrow, std::size_t count,
+                    std::uint64_t* rank, std::uint8_t* repeats) {
+  ranks_for(K, wide, narrow, count, rank, repeats);
 }
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void ranks_avx2(std::size_t K, std::uint64_t const* v, std::size_t count, std::uint64_t* rank,
-                                        std::uint8_t* repeats) {
-  ranks_for(K, v, count, rank, repeats);
+[[gnu::target("avx2")]] void ranks_avx2(std::size_t K, std::uint64_t const* wide, std::uint32_t const* narrow,
+                                        std::size_t count, std::uint64_t* rank, std::uint8_t* repeats) {
+  ranks_for(K, wide, narrow, count, rank, repeats);
 }
-[[gnu::target("avx512f,avx512bw,avx512vl,avx512dq")]] void
-ranks_avx512(std::size_t K, std::uint64_t const* v, std::size_t count, std::uint64_t* rank, std::uint8_t* repeats) {
-  ranks_for(K, v, count, rank, repeats);
+[[gnu::target("avx512f,avx512bw,avx512vl,avx512dq")]] void ranks_avx512(std::size_t K, std::uint64_t const* wide,
+                                                                        std::uint32_t const* narrow, std::size_t count,
+                                                                        std::uint64_t* rank, std::uint8_t* repeats) {
+  ranks_for(K, wide, narrow, count, rank, repeats);
 }
 #endif
 
@@ -203,6 +216,7 @@ struct Sweep {
   RankKernel kernel = ranks_baseline;
   // The last longest_length values before the chunk, then the chunk.
   std::vector<std::uint64_t> window = std::vector<std::uint64_t>(longest_length + chunk_size, 0);
+  std::vector<std::uint32_t> narrow_window = std::vector<std::uint32_t>(longest_length + chunk_size, 0);
   std::vector<std::uint64_t> rank = std::vector<std::uint64_t>(chunk_size);
   std::vector<std::uint8_t> repeats = std::vector<std::uint8_t>(chunk_size);
   std::uint64_t tie_reaches = 0; // latest a with phi(a) = phi(b), a < b <= the last index seen
@@ -246,10 +260,17 @@ bool feed(Sweep& sweep, std::span<std::uint64_t const> values, LengthK&& K, Visi
   while (!values.empty()) {
     std::size_t const length = std::min(values.size(), chunk_size);
     std::copy_n(values.begin(), length, chunk);
+    // Below 2^32 every value fits 32 bits; the narrow copy carries its own window.
+    std::uint32_t* narrow = nullptr;
+    if (sweep.next_index + length <= (std::uint64_t{1} << 32)) {
+      narrow = sweep.narrow_window.data() + longest_length;
+      std::copy(chunk - longest_length, chunk + length, narrow - longest_length);
+    }
     for (std::size_t first = 0; first < length;) {
       Digits const digits{chunk + first, sweep.next_index + first, length - first,
                           K(),           sweep.rank.data(),        sweep.repeats.data()};
-      sweep.kernel(digits.K, digits.values, digits.count, sweep.rank.data(), sweep.repeats.data());
+      sweep.kernel(digits.K, digits.values, narrow ? narrow + first : nullptr, digits.count, sweep.rank.data(),
+                   sweep.repeats.data());
       std::size_t const handled = visit(digits);
       if (handled == 0) return false;
       first += handled;

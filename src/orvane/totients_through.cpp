@@ -1,14 +1,13 @@
 // Euler's totient phi(0..n) in 64-bit entries by a segmented sieve.
 //
-// phi is multiplicative. An index i = 2^t m, m odd, starts as phi(2^t) (the
-// factors 2 taken at once by counting trailing zeros) with a cofactor m.
-// Each odd prime power q = p^e <= n with p <= sqrt(n) then visits its
+// phi is multiplicative. An entry starts as phi of nothing, 1, with a
+// cofactor, the index itself. Each odd prime power q = p^e <= n with p <= sqrt(n) then visits its
 // multiples: phi gains p - 1 for e = 1 and p for e > 1, and the cofactor
 // loses one factor p. That division is exact, so it is a multiplication by
 // p's inverse modulo 2^64: no hardware divide. The first powers of 3, 5, 7,
 // 11 and 13 repeat with period 15015 and are laid down from one period
-// computed at the start. What is left of the cofactor is 1 or the one prime
-// factor above sqrt(n), which adds its q - 1 at the end.
+// computed at the start. What is left of the cofactor is a power of 2 times
+// 1 or the one prime factor above sqrt(n), and both are added at the end.
 //
 // The sieving primes are the odd p <= sqrt(n) with phi(p) = p - 1, found by
 // this same sweep through sqrt(n).
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -115,6 +113,71 @@ void sieve_power(SievingPower& power, std::uint64_t low, std::uint64_t hi, Parti
   power.next_multiple = j;
 }
 
+// The three passes over a segment. The first and last touch every entry
+// in order and vectorise; they are compiled for each vector width.
+[[gnu::always_inline]] inline void sieve_segment_body(TotientSegments& segments, std::uint64_t* phi, std::size_t size) {
+  std::uint64_t const low = segments.next_index;
+  std::uint64_t const hi = low + (size - 1); // the segment's last index
+  PartialTotient* const partial = segments.partial.data();
+  PartialTotient const* const pattern = segments.pattern.data();
+
+  // The pattern primes' shares, in runs that do not wrap around the period.
+  auto residue = static_cast<std::size_t>(low % pattern_period);
+  for (std::size_t i = 0; i < size;) {
+    std::size_t const run = std::min<std::size_t>(size - i, pattern_period - residue);
+    PartialTotient const* const share = pattern + residue;
+    std::uint64_t const index = low + i;
+    for (std::size_t t = 0; t < run; ++t) partial[i + t] = {share[t].phi, (index + t) * share[t].cofactor};
+    i += run;
+    residue = 0;
+  }
+
+  bool const near_top = hi > UINT64_MAX - (std::uint64_t{1} << 32);
+  for (SievingPower& power : segments.powers) {
+    if (near_top)
+      sieve_power<true>(power, low, hi, partial);
+    else
+      sieve_power<false>(power, low, hi, partial);
+  }
+
+  // What is left of the cofactor is L = 2^t q, q being 1 or the one prime
+  // factor above sqrt(last), and it contributes phi(2^t) phi(q). With b = 2^t
+  // the lowest set bit of L, that is (L - b) / 2^[t>0] when q > 1 and
+  // b / 2^[t>0] when q = 1; L = 0 only at the index 0, whose phi is 0.
+  for (std::size_t i = 0; i < size; ++i) {
+    std::uint64_t const rest = partial[i].cofactor;
+    std::uint64_t const lowest_bit = rest & (0 - rest);
+    std::uint64_t const share = rest == lowest_bit ? lowest_bit : rest - lowest_bit;
+    std::uint64_t const even = (rest & 1) - 1; // all ones when rest is even
+    phi[i] = partial[i].phi * (((share >> 1) & even) | (share & ~even));
+  }
+
+  segments.next_index = hi + 1; // wraps only past the index 2^64 - 1, when the sweep is over
+}
+
+void sieve_segment_baseline(TotientSegments& segments, std::uint64_t* phi, std::size_t size) {
+  sieve_segment_body(segments, phi, size);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void sieve_segment_avx2(TotientSegments& segments, std::uint64_t* phi, std::size_t size) {
+  sieve_segment_body(segments, phi, size);
+}
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void sieve_segment_avx512(TotientSegments& segments, std::uint64_t* phi,
+                                                                       std::size_t size) {
+  sieve_segment_body(segments, phi, size);
+}
+#endif
+
+SegmentSieve widest_segment_sieve() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+    return sieve_segment_avx512;
+  if (__builtin_cpu_supports("avx2")) return sieve_segment_avx2;
+#endif
+  return sieve_segment_baseline;
+}
+
 } // namespace
 
 TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
@@ -123,37 +186,12 @@ TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_s
   segments.powers = sieving_powers(last);
   segments.pattern = pattern_period_entries();
   segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last) + 1));
+  segments.sieve = widest_segment_sieve();
   return segments;
 }
 
 void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi) {
-  std::uint64_t const low = segments.next_index;
-  std::uint64_t const hi = low + (phi.size() - 1); // the segment's last index
-  PartialTotient* const partial = segments.partial.data();
-
-  auto residue = static_cast<std::size_t>(low % pattern_period);
-  for (std::size_t i = 0; i < phi.size(); ++i) {
-    std::uint64_t const index = low + i;
-    int const twos = std::countr_zero(index | (std::uint64_t{1} << 63));
-    PartialTotient const& share = segments.pattern[residue];
-    partial[i] = {(twos == 0 ? 1 : std::uint64_t{1} << (twos - 1)) * share.phi, (index >> twos) * share.cofactor};
-    if (++residue == pattern_period) residue = 0;
-  }
-  bool const near_top = hi > UINT64_MAX - (std::uint64_t{1} << 32);
-  for (SievingPower& power : segments.powers) {
-    if (near_top)
-      sieve_power<true>(power, low, hi, partial);
-    else
-      sieve_power<false>(power, low, hi, partial);
-  }
-  // A cofactor above 1 is the one prime q > sqrt(last) dividing the index.
-  for (std::size_t i = 0; i < phi.size(); ++i) {
-    std::uint64_t const rest = partial[i].cofactor;
-    phi[i] = partial[i].phi * (rest > 1 ? rest - 1 : 1);
-  }
-  if (low == 0) phi[0] = 0;
-
-  segments.next_index = hi + 1; // wraps only past the index 2^64 - 1, when the sweep is over
+  segments.sieve(segments, phi.data(), phi.size());
 }
 
 std::vector<std::uint64_t> totients_through(std::uint64_t n) {

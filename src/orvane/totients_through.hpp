@@ -25,6 +25,9 @@ struct PartialTotient {
   std::uint64_t cofactor;
 };
 
+struct TotientSegments;
+using SegmentSieve = void (*)(TotientSegments& segments, std::uint64_t* phi, std::size_t size);
+
 // What a sweep over the indices 0..last carries from one segment to the next.
 struct TotientSegments {
   std::uint64_t last = 0;
@@ -32,6 +35,7 @@ struct TotientSegments {
   std::vector<SievingPower> powers;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period
   std::vector<PartialTotient> partial; // scratch, one entry per segment position
+  SegmentSieve sieve = nullptr;        // the passes, for the widest vector unit there is
 };
 
 // Starts a sweep over 0..last in segments of at most segment_size indices.
