@@ -19,7 +19,7 @@ read -r plain fast < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
 print(r[0]["median"], r[1]["median"])' "$work/run.json")
-peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
 printf 'orvane 200000000: plain %.3f s, fast %.3f s (medians of %s), %.1fx\n' "$plain" "$fast" "$runs" \
   "$(python3 -c "print($plain / $fast)")"
 printf 'peak memory at 200000000: plain %s KiB, fast %s KiB\n' \

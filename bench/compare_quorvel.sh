@@ -22,7 +22,7 @@ for claim in "4 200000000" "10 200000000"; do
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
 print(r[0]["median"], r[1]["median"])' "$work/run.json")
-  peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+  peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
   plain_kib=$(peak "$build/quorvel-reference" "$file")
   fast_kib=$(peak "$build/quorvel" "$file")
   printf '%-14s %11.3fs %11.3fs %7.1fx %10.1f MiB %10.1f MiB\n' "$claim" "$plain" "$fast" \

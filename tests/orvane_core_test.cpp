@@ -1,5 +1,6 @@
 // The census core against known values and against a brute force that shares
 // none of its methods: totients by counting gcds, patterns by comparing pairs.
+#include "block_ranks.hpp"
 #include "compute_f.hpp"
 #include "strict_pattern.hpp"
 #include "totients_through.hpp"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <numeric>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -65,6 +67,54 @@ TEST(TotientsThrough, SegmentsOfAnySizeGiveTheSameTable) {
       orvane::sieve_next_segment(segments, std::span(pieced).subspan(low, length));
     }
     EXPECT_EQ(pieced, whole) << segment_size;
+  }
+}
+
+TEST(TotientSegments, EveryVectorWidthGivesTheSameTable) {
+  std::uint64_t const n = 100000;
+  Table const whole = orvane::totients_through(n);
+  for (orvane::SegmentSieve sieve : orvane::runnable_segment_sieves()) {
+    orvane::TotientSegments segments = orvane::start_totient_segments(n, 4096);
+    segments.sieve = sieve;
+    Table pieced(n + 1);
+    for (std::uint64_t low = 0; low <= n; low += 4096)
+      orvane::sieve_next_segment(segments, std::span(pieced).subspan(low, std::min<std::uint64_t>(4096, n + 1 - low)));
+    EXPECT_EQ(pieced, whole);
+  }
+}
+
+// Ranks of every kernel against the definition, on values with many ties,
+// for lengths that take the vectorised path and one beyond it.
+TEST(BlockRanks, EveryKernelFollowsTheDefinition) {
+  std::mt19937_64 random(7);
+  std::size_t const count = 300, before = 20;
+  Table wide(before + count);
+  for (auto& value : wide) value = random() % 40;
+  std::vector<std::uint32_t> narrow(wide.begin(), wide.end());
+  for (std::size_t K = 1; K <= 13; ++K) {
+    std::vector<std::uint64_t> expected_rank(count);
+    std::vector<std::uint8_t> expected_repeats(count);
+    for (std::size_t e = 0; e < count; ++e) {
+      std::uint64_t const* end = wide.data() + before + e;
+      std::uint64_t weight = 1;
+      for (std::size_t j = 1; j < K; ++j) {
+        weight *= j;
+        std::uint64_t a = 0;
+        for (std::size_t t = 0; t < j; ++t)
+          a += end[-static_cast<std::ptrdiff_t>(t)] < end[-static_cast<std::ptrdiff_t>(j)];
+        expected_rank[e] += a * weight;
+      }
+      for (std::size_t t = 1; t < K; ++t) expected_repeats[e] |= end[-static_cast<std::ptrdiff_t>(t)] == end[0];
+    }
+    for (orvane::RankKernel kernel : orvane::runnable_rank_kernels())
+      for (bool use_narrow : {false, true}) {
+        std::vector<std::uint64_t> rank(count);
+        std::vector<std::uint8_t> repeats(count);
+        kernel(K, wide.data() + before, use_narrow ? narrow.data() + before : nullptr, count, rank.data(),
+               repeats.data());
+        EXPECT_EQ(rank, expected_rank) << K << (use_narrow ? " narrow" : " wide");
+        EXPECT_EQ(repeats, expected_repeats) << K;
+      }
   }
 }
 
@@ -180,6 +230,10 @@ TEST(ComputeF, FirstCutoffsAndTheNextLength) {
 }
 
 TEST(ComputeF, NeverReadsPastAShortTable) {
+  // With n = 2^64 - 1 the counting bound admits lengths up to 20, whose
+  // factorials are formed without overflow.
+  Table const short_table = orvane::totients_through(8);
+  EXPECT_EQ(orvane::compute_f(short_table, UINT64_MAX), (FCensusResult{2, 2, 6}));
   // Blocks past the table's end count as missing: length 3 cannot complete.
   Table const phi = orvane::totients_through(100);
   EXPECT_EQ(orvane::compute_f(std::span(phi).first(9), 1000), (FCensusResult{2, 2, 6}));

@@ -1,4 +1,5 @@
 // The verifier's totient table, rank patterns and first-cutoff census.
+#include "block_codes.hpp"
 #include "rank_pattern.hpp"
 #include "totient_sieve.hpp"
 #include "verify_cutoff.hpp"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -87,6 +89,34 @@ TEST(RankPattern, KnownBlocks) {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 1}, std::nullopt},
   };
   for (auto const& c : cases) EXPECT_EQ(quorvel::rank_pattern(c.values), c.pattern);
+}
+
+// Codes of every kernel against rank_pattern: the Lehmer rank of the
+// pattern, and the flag of a last value that repeats.
+TEST(BlockCodes, EveryKernelAgreesWithRankPattern) {
+  std::mt19937_64 random(3);
+  std::vector<std::uint32_t> values(400);
+  for (auto& value : values) value = static_cast<std::uint32_t>(random() % 30);
+  std::size_t const count = values.size() - 10;
+  for (std::size_t k = 1; k <= 10; ++k)
+    for (quorvel::BlockCodeKernel kernel : quorvel::runnable_block_code_kernels()) {
+      std::vector<std::uint32_t> codes(count);
+      kernel(k, values.data(), count, codes.data());
+      for (std::size_t e = 0; e < count; ++e) {
+        std::span<std::uint32_t const> block(values.data() + e, k);
+        bool repeats = std::find(block.begin(), block.end() - 1, block.back()) != block.end() - 1;
+        ASSERT_EQ((codes[e] & quorvel::last_value_repeats) != 0, repeats) << k << " " << e;
+        std::optional<Pattern> pattern = quorvel::rank_pattern(block);
+        if (!pattern) continue;
+        std::uint32_t rank = 0;
+        for (std::size_t i = 0; i < k; ++i) {
+          std::uint32_t below = 0;
+          for (std::size_t j = i + 1; j < k; ++j) below += (*pattern)[j] < (*pattern)[i];
+          rank = rank * static_cast<std::uint32_t>(k - i) + below;
+        }
+        ASSERT_EQ(codes[e], rank) << k << " " << e;
+      }
+    }
 }
 
 struct ClaimCase {

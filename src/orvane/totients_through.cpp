@@ -168,17 +168,18 @@ void sieve_segment_baseline(TotientSegments& segments, std::uint64_t* phi, std::
 }
 #endif
 
-SegmentSieve widest_segment_sieve() {
+} // namespace
+
+std::vector<SegmentSieve> runnable_segment_sieves() {
+  std::vector<SegmentSieve> sieves = {sieve_segment_baseline};
 #if defined(__x86_64__)
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) sieves.push_back(sieve_segment_avx2);
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
-    return sieve_segment_avx512;
-  if (__builtin_cpu_supports("avx2")) return sieve_segment_avx2;
+    sieves.push_back(sieve_segment_avx512);
 #endif
-  return sieve_segment_baseline;
+  return sieves;
 }
-
-} // namespace
 
 TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
   TotientSegments segments;
@@ -186,7 +187,7 @@ TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_s
   segments.powers = sieving_powers(last);
   segments.pattern = pattern_period_entries();
   segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last) + 1));
-  segments.sieve = widest_segment_sieve();
+  segments.sieve = runnable_segment_sieves().back();
   return segments;
 }
 

@@ -45,6 +45,10 @@ TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_s
 // the segment size, not past last) and advances past them.
 void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi);
 
+// The passes of sieve_next_segment compiled for each vector width this
+// processor can run, narrowest first; a sweep uses the last.
+std::vector<SegmentSieve> runnable_segment_sieves();
+
 // phi(0..n): entry i holds phi(i) for i >= 1, entry 0 holds 0.
 std::vector<std::uint64_t> totients_through(std::uint64_t n);
 
