@@ -71,6 +71,19 @@ TEST(TotientSieve, SegmentsOfAnySizeGiveTheSameTable) {
   }
 }
 
+TEST(TotientSieve, EveryVectorWidthGivesTheSameTable) {
+  std::uint64_t const n = 100000;
+  std::vector<std::uint32_t> const whole = quorvel::totient_sieve(n);
+  for (quorvel::SegmentPasses passes : quorvel::runnable_segment_passes()) {
+    quorvel::TotientSieve sieve = quorvel::start_totient_sieve(n, 4096);
+    sieve.passes = passes;
+    std::vector<std::uint32_t> pieced(n + 1);
+    for (std::uint64_t low = 0; low <= n; low += 4096)
+      quorvel::sieve_segment(sieve, std::span(pieced).subspan(low, std::min<std::uint64_t>(4096, n + 1 - low)));
+    EXPECT_EQ(pieced, whole);
+  }
+}
+
 TEST(RankPattern, KnownBlocks) {
   struct Case {
     std::vector<std::uint32_t> values;

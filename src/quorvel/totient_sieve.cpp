@@ -72,18 +72,9 @@ std::vector<PrimePower> odd_prime_powers(std::uint64_t n) {
   return powers;
 }
 
-} // namespace
-
-TotientSieve start_totient_sieve(std::uint64_t n, std::size_t segment_size) {
-  TotientSieve sieve;
-  sieve.n = n;
-  sieve.powers = odd_prime_powers(n);
-  sieve.presieve = presieve_pattern();
-  sieve.scratch.resize(std::min<std::uint64_t>(segment_size, n + 1));
-  return sieve;
-}
-
-void sieve_segment(TotientSieve& sieve, std::span<std::uint32_t> phi) {
+// The passes over one segment. The first and the last run over every entry
+// in order and vectorise; the whole is compiled for each vector width.
+[[gnu::always_inline]] inline void segment_passes(TotientSieve& sieve, std::span<std::uint32_t> phi) {
   std::uint64_t const low = sieve.next_index;
   std::uint64_t const high = low + phi.size(); // one past the segment
   PhiAndCofactor* const entry = sieve.scratch.data();
@@ -128,6 +119,42 @@ void sieve_segment(TotientSieve& sieve, std::span<std::uint32_t> phi) {
 
   sieve.next_index = high;
 }
+
+void segment_passes_baseline(TotientSieve& sieve, std::span<std::uint32_t> phi) { segment_passes(sieve, phi); }
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void segment_passes_avx2(TotientSieve& sieve, std::span<std::uint32_t> phi) {
+  segment_passes(sieve, phi);
+}
+[[gnu::target("avx512f,avx512bw,avx512vl")]] void segment_passes_avx512(TotientSieve& sieve,
+                                                                        std::span<std::uint32_t> phi) {
+  segment_passes(sieve, phi);
+}
+#endif
+
+} // namespace
+
+std::vector<SegmentPasses> runnable_segment_passes() {
+  std::vector<SegmentPasses> passes = {segment_passes_baseline};
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) passes.push_back(segment_passes_avx2);
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+    passes.push_back(segment_passes_avx512);
+#endif
+  return passes;
+}
+
+TotientSieve start_totient_sieve(std::uint64_t n, std::size_t segment_size) {
+  TotientSieve sieve;
+  sieve.n = n;
+  sieve.powers = odd_prime_powers(n);
+  sieve.presieve = presieve_pattern();
+  sieve.passes = runnable_segment_passes().back();
+  sieve.scratch.resize(std::min<std::uint64_t>(segment_size, n + 1));
+  return sieve;
+}
+
+void sieve_segment(TotientSieve& sieve, std::span<std::uint32_t> phi) { sieve.passes(sieve, phi); }
 
 std::vector<std::uint32_t> totient_sieve(std::uint64_t n) {
   std::vector<std::uint32_t> phi(n + 1);
