@@ -13,6 +13,10 @@
 // Cost: k (k - 1) / 2 + k - 1 comparisons per block, divided among the lanes.
 #include "block_codes.hpp"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace quorvel {
 namespace {
 
@@ -64,9 +68,49 @@ void codes_baseline(std::size_t k, std::uint32_t const* values, std::size_t coun
   codes_any_length(k, values, count, codes);
 }
 
-[[gnu::target("avx512f,avx512bw,avx512vl")]] void codes_avx512(std::size_t k, std::uint32_t const* values,
-                                                               std::size_t count, std::uint32_t* codes) {
-  codes_any_length(k, values, count, codes);
+// With AVX-512 a compare yields a mask, and a masked add counts with it in
+// one instruction, where the compiler's own vectorisation spends three.
+template <std::size_t k>
+[[gnu::target("avx512f")]] void codes_avx512_of_length(std::uint32_t const* values, std::size_t count,
+                                                       std::uint32_t* codes) {
+  __m512i const one = _mm512_set1_epi32(1);
+  __m512i const repeat_bit = _mm512_set1_epi32(static_cast<int>(last_value_repeats));
+  std::size_t e = 0;
+  for (; e + 16 <= count; e += 16) {
+    __m512i v[k];
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < k; ++i) v[i] = _mm512_loadu_si512(values + e + i);
+    __m512i rank = _mm512_setzero_si512();
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+      __m512i below = _mm512_setzero_si512();
+#pragma GCC unroll 16
+      for (std::size_t j = i + 1; j < k; ++j)
+        below = _mm512_mask_add_epi32(below, _mm512_cmplt_epu32_mask(v[j], v[i]), below, one);
+      rank = _mm512_add_epi32(_mm512_mullo_epi32(rank, _mm512_set1_epi32(static_cast<int>(k - i))), below);
+    }
+    __mmask16 repeats = 0;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i + 1 < k; ++i) repeats |= _mm512_cmpeq_epu32_mask(v[i], v[k - 1]);
+    _mm512_storeu_si512(codes + e, _mm512_mask_or_epi32(rank, repeats, rank, repeat_bit));
+  }
+  codes_of_length<k>(values + e, count - e, codes + e);
+}
+
+[[gnu::target("avx512f")]] void codes_avx512(std::size_t k, std::uint32_t const* values, std::size_t count,
+                                             std::uint32_t* codes) {
+  switch (k) {
+  case 1: return codes_avx512_of_length<1>(values, count, codes);
+  case 2: return codes_avx512_of_length<2>(values, count, codes);
+  case 3: return codes_avx512_of_length<3>(values, count, codes);
+  case 4: return codes_avx512_of_length<4>(values, count, codes);
+  case 5: return codes_avx512_of_length<5>(values, count, codes);
+  case 6: return codes_avx512_of_length<6>(values, count, codes);
+  case 7: return codes_avx512_of_length<7>(values, count, codes);
+  case 8: return codes_avx512_of_length<8>(values, count, codes);
+  case 9: return codes_avx512_of_length<9>(values, count, codes);
+  default: return codes_avx512_of_length<10>(values, count, codes);
+  }
 }
 
 bool has_avx512() {
