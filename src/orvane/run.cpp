@@ -109,6 +109,7 @@ StatusLine status_line_for(StatusMode mode) {
 int run(Options const& options, CensusEngine engine) {
   if (auto refusal = too_large(options.n, engine)) return fail(*refusal, 1);
   StatusLine status = status_line_for(options.status);
+  if (status.enabled) erase_status_on_interrupt();
   ProgressFn progress;
   if (status.enabled)
     progress = [&](std::uint64_t done, std::uint64_t total) {

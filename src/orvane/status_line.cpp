@@ -1,12 +1,26 @@
 #include "status_line.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 #include <unistd.h>
 
 namespace orvane {
 namespace {
+
+// Whether a status line is on the screen, for the signal handler: the one
+// piece of state that lives outside a call, since a handler has no other.
+volatile std::sig_atomic_t status_on_screen = 0;
+
+extern "C" void erase_status_and_stop(int signal) {
+  if (status_on_screen) {
+    ssize_t const ignored = ::write(STDERR_FILENO, "\r\033[K", 4);
+    (void)ignored;
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 // Progress is a courtesy: a failed write is not retried and not reported.
 void put(std::string_view text) {
@@ -30,10 +44,17 @@ void show_status(StatusLine& status, double fraction) {
   int length = std::snprintf(text, sizeof text, "\rorvane: %d%%", percent);
   put(std::string_view(text, static_cast<std::size_t>(length)));
   status.shown_percent = percent;
+  status_on_screen = 1;
+}
+
+void erase_status_on_interrupt() {
+  std::signal(SIGINT, erase_status_and_stop);
+  std::signal(SIGTERM, erase_status_and_stop);
 }
 
 void clear_status(StatusLine& status) {
   if (status.shown_percent < 0) return;
+  status_on_screen = 0;
   put("\r\033[K");
   status.shown_percent = -1;
 }

@@ -20,4 +20,8 @@ void show_status(StatusLine& status, double fraction);
 // Erases the line, if one is shown.
 void clear_status(StatusLine& status);
 
+// Makes SIGINT and SIGTERM erase a line on the screen before they end the
+// process as they would have.
+void erase_status_on_interrupt();
+
 } // namespace orvane

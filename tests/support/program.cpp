@@ -1,6 +1,8 @@
 #include "program.hpp"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace test_support {
@@ -46,7 +49,9 @@ ProgramResult run_program(std::string const& program, std::string const& name,
                           std::vector<std::string> const& arguments, RunOptions const& options) {
   int out_pipe[2] = {-1, -1};
   int err_pipe[2];
-  if (options.stdout_mode == StdoutMode::pipe && ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  bool const piped =
+      options.stdout_mode == StdoutMode::pipe || options.stdout_mode == StdoutMode::pipe_closed_by_reader;
+  if (piped && ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
 
   std::vector<char*> argv;
@@ -60,7 +65,8 @@ ProgramResult run_program(std::string const& program, std::string const& name,
     int null_in = ::open("/dev/null", O_RDONLY);
     ::dup2(null_in, 0);
     switch (options.stdout_mode) {
-    case StdoutMode::pipe: ::dup2(out_pipe[1], 1); break;
+    case StdoutMode::pipe:
+    case StdoutMode::pipe_closed_by_reader: ::dup2(out_pipe[1], 1); break;
     case StdoutMode::closed: ::close(1); break;
     case StdoutMode::dev_full: ::dup2(::open("/dev/full", O_WRONLY), 1); break;
     }
@@ -80,12 +86,23 @@ ProgramResult run_program(std::string const& program, std::string const& name,
   }
   if (out_pipe[1] >= 0) ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  if (options.stdout_mode == StdoutMode::pipe_closed_by_reader) {
+    ::close(out_pipe[0]); // the reader goes away before anything is written
+    out_pipe[0] = -1;
+  }
+  std::thread interrupter;
+  if (options.interrupt_after_ms > 0)
+    interrupter = std::thread([pid, delay = options.interrupt_after_ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      ::kill(pid, SIGINT);
+    });
 
   ProgramResult result;
   drain(out_pipe[0], err_pipe[0], result.out, result.err);
   int wait_status = 0;
   while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
+  if (interrupter.joinable()) interrupter.join();
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return result;
 }

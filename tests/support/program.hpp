@@ -12,13 +12,14 @@ struct ProgramResult {
   int status = -1; // exit status, or 128 + signal number
 };
 
-enum class StdoutMode { pipe, closed, dev_full };
+enum class StdoutMode { pipe, closed, dev_full, pipe_closed_by_reader };
 
 struct RunOptions {
   StdoutMode stdout_mode = StdoutMode::pipe;
   bool close_stderr = false;
   std::string working_directory;         // empty: the test's own
   unsigned long address_space_limit = 0; // bytes of RLIMIT_AS; 0: no limit
+  int interrupt_after_ms = 0;            // send SIGINT this long after the start; 0: never
 };
 
 // Runs program with argv = {name, arguments...}; argv[0] is name as given.
