@@ -204,17 +204,7 @@ TotientSource table_source(std::span<std::uint64_t const> table) {
 
 // A source that sieves the totients segment by segment.
 TotientSource sieve_source() {
-  return [](std::uint64_t last, SegmentConsumer const& consume) {
-    std::size_t const segment_size = 1u << 15;
-    TotientSegments segments = start_totient_segments(last, segment_size);
-    std::vector<std::uint64_t> phi(segment_size);
-    for (std::uint64_t low = 0;; low += segment_size) {
-      auto const length = static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last - low) + 1);
-      sieve_next_segment(segments, std::span(phi.data(), length));
-      if (!consume(std::span<std::uint64_t const>(phi.data(), length), low)) return;
-      if (last - low < segment_size) return; // that was the last segment
-    }
-  };
+  return [](std::uint64_t last, SegmentConsumer const& consume) { for_each_totient_segment(last, 1u << 15, consume); };
 }
 
 } // namespace

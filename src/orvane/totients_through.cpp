@@ -54,13 +54,8 @@ std::vector<SievingPower> sieving_powers(std::uint64_t last) {
   std::uint64_t const root = integer_sqrt(last);
   std::vector<SievingPower> powers;
   if (root < 3) return powers;
-  std::size_t const segment_size = 1u << 15;
-  TotientSegments small = start_totient_segments(root, segment_size);
-  std::vector<std::uint64_t> phi(segment_size);
-  for (std::uint64_t low = 0;; low += segment_size) {
-    auto const length = static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, root - low) + 1);
-    sieve_next_segment(small, std::span(phi.data(), length));
-    for (std::size_t i = 0; i < length; ++i) {
+  for_each_totient_segment(root, 1u << 15, [&](std::span<std::uint64_t const> phi, std::uint64_t low) {
+    for (std::size_t i = 0; i < phi.size(); ++i) {
       std::uint64_t const p = low + i;
       if (p < 3 || phi[i] != p - 1) continue;
       std::uint64_t const inverse = inverse_mod_2_64(p);
@@ -71,8 +66,8 @@ std::vector<SievingPower> sieving_powers(std::uint64_t last) {
         q *= p;
       }
     }
-    if (root - low < segment_size) break;
-  }
+    return true;
+  });
   return powers;
 }
 

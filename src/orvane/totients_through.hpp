@@ -49,6 +49,21 @@ void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi)
 // processor can run, narrowest first; a sweep uses the last.
 std::vector<SegmentSieve> runnable_segment_sieves();
 
+// Sieves phi(0..last) a segment at a time and calls consume(values, low) with
+// each, phi(low ..) in values, until it returns false or last is reached.
+template <typename Consume>
+void for_each_totient_segment(std::uint64_t last, std::size_t segment_size, Consume&& consume) {
+  TotientSegments segments = start_totient_segments(last, segment_size);
+  std::vector<std::uint64_t> phi(segment_size);
+  // last - low is tested rather than low + segment_size, which may pass 2^64.
+  for (std::uint64_t low = 0;; low += segment_size) {
+    std::uint64_t const left = last - low;
+    std::size_t const length = left < segment_size ? static_cast<std::size_t>(left) + 1 : segment_size;
+    sieve_next_segment(segments, std::span(phi.data(), length));
+    if (!consume(std::span<std::uint64_t const>(phi.data(), length), low) || left < segment_size) return;
+  }
+}
+
 // phi(0..n): entry i holds phi(i) for i >= 1, entry 0 holds 0.
 std::vector<std::uint64_t> totients_through(std::uint64_t n);
 
