@@ -12,16 +12,19 @@
 // phi(a) = phi(b) for some b in a + 1 .. e. Each index is checked against the
 // few before it, and the rare repeats are followed up one by one.
 //
-// Lengths. All k! patterns of length k + 1 have occurred by some bound only
-// if all k! of length k occurred before it, so the first cutoffs increase
-// with k. The census records two lengths at a time: the shortest that is not
+// Lengths. All (k + 1)! patterns of length k + 1 have occurred by some
+// bound only if all k! of length k occurred before it, so the first cutoffs
+// increase with k. The census records two lengths at a time: the shortest that is not
 // yet complete, and the next. When the shorter completes, the longer takes
 // its place, and the patterns of its blocks that ended before it was
 // recorded are gathered by sweeping that prefix again: a prefix that ends at
 // the previous first cutoff, far below the current one, so cheap.
 //
-// Cost: per index, k (k - 1) / 2 comparisons for the digits (vectorised
-// across consecutive blocks) and at most two bit tests; memory: a bitmap of
+// A pattern of length k + 1 seen before was seen with its last k values, so
+// most blocks need one bit test, of the longer length only.
+//
+// Cost: per index, k (k + 1) / 2 comparisons for the digits (vectorised
+// across consecutive blocks) and usually one bit test; memory: a bitmap of
 // k! bits for each recorded length, a hash set of ranks beyond 11, and one
 // chunk of values.
 #include "compute_f.hpp"
@@ -96,8 +99,6 @@ PatternRecord start_record(std::uint64_t length, std::uint64_t first_end) {
   ++record.count;
   return true;
 }
-
-// --- Sweeps ----------------------------------------------------------------
 
 // A pass over the blocks, fed one segment of totients after another.
 struct Sweep {
