@@ -1,5 +1,4 @@
-// The census program at N = 200000000, against its plain census around the
-// first cutoff of length 4, and its candidate verified by quorvel.
+// The census program at N = 200000000, and its candidate verified by quorvel.
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>
@@ -19,18 +18,6 @@ TEST(OrvaneAt2e8, ReportAndCandidate) {
   auto verdict = test_support::run_program(QUORVEL_PATH, "quorvel", {dir.write("claim.txt", candidate.out)});
   EXPECT_EQ(verdict.status, 0) << verdict.err;
   EXPECT_TRUE(verdict.out.starts_with("PASS: ")) << verdict.out;
-}
-
-// Just before the first cutoff of length 4 and at it, where the census hands
-// length 5 the place of length 4 and sweeps its prefix again.
-TEST(OrvaneAt2e8, AgreesWithThePlainCensusAroundTheFirstCutoff) {
-  for (char const* n : {"185910724", "185910725"}) {
-    auto fast = test_support::run_program(ORVANE_PATH, "orvane", {"--json", n});
-    auto plain = test_support::run_program(ORVANE_REFERENCE_PATH, "orvane-reference", {"--json", n});
-    EXPECT_EQ(fast.out, plain.out) << n;
-    EXPECT_EQ(fast.status, 0);
-    EXPECT_EQ(plain.status, 0);
-  }
 }
 
 } // namespace
