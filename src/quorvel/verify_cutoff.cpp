@@ -84,15 +84,21 @@ bool mark_blocks(Sweep& sweep, std::uint32_t const* block_values, std::uint64_t 
   std::size_t const k = sweep.k;
   auto const tie_code = static_cast<std::uint32_t>(sweep.total);
   sweep.kernel(k, block_values, count, sweep.codes.data());
+  // Locals, since a store through a byte pointer may alias anything the
+  // compiler would otherwise keep in registers.
+  std::uint32_t const* const codes = sweep.codes.data();
+  std::uint8_t* const seen = sweep.seen.data();
+  std::uint64_t tie_reaches = sweep.tie_reaches;
   for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t const code = sweep.codes[i];
+    std::uint32_t const code = codes[i];
     std::uint64_t const start = first_start + i;
     // A block whose last value b repeats an earlier a: every block from this
     // one up to the one that starts at a holds both.
-    if (code & last_value_repeats)
-      sweep.tie_reaches = std::max(sweep.tie_reaches, nearest_equal(block_values + i + k - 1, start + k - 1, k));
-    sweep.seen[start <= sweep.tie_reaches ? tie_code : code] = 1;
+    if (code & last_value_repeats) [[unlikely]]
+      tie_reaches = std::max(tie_reaches, nearest_equal(block_values + i + k - 1, start + k - 1, k));
+    seen[start <= tie_reaches ? tie_code : code] = 1;
   }
+  sweep.tie_reaches = tie_reaches;
   // Counting costs k! steps; done once per k! blocks it adds at most one step per block.
   sweep.blocks_since_count += count;
   if (sweep.blocks_since_count < sweep.total) return false;
