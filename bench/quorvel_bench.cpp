@@ -70,25 +70,22 @@ void BM_BlockCodes(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockCodes)->ArgsProduct({{0, 1, 2}, {4, 10}});
 
-// The whole census, sieve included, per block swept.
-void BM_VerifyCutoff(benchmark::State& state) {
+// The whole census, sieve included, per block swept: the fast one and the plain one.
+template <quorvel::Verdict (*census)(std::uint64_t, std::uint64_t, std::uint64_t)>
+void BM_Census(benchmark::State& state) {
   auto const k = static_cast<std::uint64_t>(state.range(0));
   std::uint64_t const cutoff = 20000000;
   std::uint64_t total = 1;
   for (std::uint64_t i = 2; i <= k; ++i) total *= i;
-  for (auto _ : state) benchmark::DoNotOptimize(quorvel::verify_cutoff(k, cutoff, total));
+  for (auto _ : state) benchmark::DoNotOptimize(census(k, cutoff, total));
   per_item(state, cutoff - k + 1);
 }
-BENCHMARK(BM_VerifyCutoff)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
-
-void BM_VerifyCutoffPlain(benchmark::State& state) {
-  auto const k = static_cast<std::uint64_t>(state.range(0));
-  std::uint64_t const cutoff = 20000000;
-  std::uint64_t total = 1;
-  for (std::uint64_t i = 2; i <= k; ++i) total *= i;
-  for (auto _ : state) benchmark::DoNotOptimize(quorvel_reference::verify_cutoff(k, cutoff, total));
-  per_item(state, cutoff - k + 1);
-}
-BENCHMARK(BM_VerifyCutoffPlain)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Census<quorvel::verify_cutoff>)->Name("BM_VerifyCutoff")->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Census<quorvel_reference::verify_cutoff>)
+    ->Name("BM_VerifyCutoffPlain")
+    ->Arg(4)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

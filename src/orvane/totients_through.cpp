@@ -178,7 +178,6 @@ std::vector<SegmentSieve> runnable_segment_sieves() {
 
 TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
   TotientSegments segments;
-  segments.last = last;
   segments.powers = sieving_powers(last);
   segments.pattern = pattern_period_entries();
   segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last) + 1));

@@ -30,7 +30,6 @@ using SegmentSieve = void (*)(TotientSegments& segments, std::uint64_t* phi, std
 
 // What a sweep over the indices 0..last carries from one segment to the next.
 struct TotientSegments {
-  std::uint64_t last = 0;
   std::uint64_t next_index = 0; // where the next segment starts
   std::vector<SievingPower> powers;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period

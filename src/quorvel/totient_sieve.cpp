@@ -146,7 +146,6 @@ std::vector<SegmentPasses> runnable_segment_passes() {
 
 TotientSieve start_totient_sieve(std::uint64_t n, std::size_t segment_size) {
   TotientSieve sieve;
-  sieve.n = n;
   sieve.powers = odd_prime_powers(n);
   sieve.presieve = presieve_pattern();
   sieve.passes = runnable_segment_passes().back();

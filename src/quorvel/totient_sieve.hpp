@@ -31,7 +31,6 @@ using SegmentPasses = void (*)(TotientSieve& sieve, std::span<std::uint32_t> phi
 
 // What a sweep over 0..n carries from one segment to the next.
 struct TotientSieve {
-  std::uint64_t n = 0;
   std::uint64_t next_index = 0; // where the next segment must start
   std::vector<PrimePower> powers;
   std::vector<PhiAndCofactor> presieve; // presieve_period entries
