@@ -104,30 +104,51 @@ TEST(RankPattern, KnownBlocks) {
   for (auto const& c : cases) EXPECT_EQ(quorvel::rank_pattern(c.values), c.pattern);
 }
 
-// Codes of every kernel against rank_pattern: the Lehmer rank of the
-// pattern, and the flag of a last value that repeats.
+// Batcher's network sorts every input of 0s and 1s, so every input (the
+// 0-1 principle), for each length the kernels use.
+TEST(BlockCodes, TheSortingNetworkSorts) {
+  for (std::size_t n = 1; n <= 16; ++n) {
+    quorvel::SortingNetwork const network = quorvel::odd_even_merge_network(n);
+    for (std::uint32_t bits = 0; bits < (1u << n); ++bits) {
+      std::vector<int> v(n);
+      for (std::size_t i = 0; i < n; ++i) v[i] = (bits >> i) & 1;
+      for (std::size_t c = 0; c < network.size; ++c) {
+        auto const [a, b] = network.comparators[c];
+        if (v[a] > v[b]) std::swap(v[a], v[b]);
+      }
+      ASSERT_TRUE(std::is_sorted(v.begin(), v.end())) << n << " " << bits;
+    }
+  }
+}
+
+// Codes of every kernel against rank_pattern: a tie flag exactly when the
+// block has no pattern, else the rank of the positions in ascending order of
+// their values, numbered here from the definition.
 TEST(BlockCodes, EveryKernelAgreesWithRankPattern) {
   std::mt19937_64 random(3);
   std::vector<std::uint32_t> values(400);
   for (auto& value : values) value = static_cast<std::uint32_t>(random() % 30);
+  // The largest values a code takes, and some neighbours that differ only in the low bit.
+  for (std::size_t i = 0; i < 40; ++i) values[i] = quorvel::block_value_limit - 1 - static_cast<std::uint32_t>(i % 7);
   std::size_t const count = values.size() - 10;
   for (std::size_t k = 1; k <= 10; ++k)
     for (quorvel::BlockCodeKernel kernel : quorvel::runnable_block_code_kernels()) {
       std::vector<std::uint32_t> codes(count);
       kernel(k, values.data(), count, codes.data());
+      std::vector<std::uint32_t> seen_codes;
       for (std::size_t e = 0; e < count; ++e) {
-        std::span<std::uint32_t const> block(values.data() + e, k);
-        bool repeats = std::find(block.begin(), block.end() - 1, block.back()) != block.end() - 1;
-        ASSERT_EQ((codes[e] & quorvel::last_value_repeats) != 0, repeats) << k << " " << e;
-        std::optional<Pattern> pattern = quorvel::rank_pattern(block);
+        std::optional<Pattern> pattern = quorvel::rank_pattern(std::span(values.data() + e, k));
+        ASSERT_EQ(codes[e] == quorvel::block_has_tie, !pattern) << k << " " << e;
         if (!pattern) continue;
-        std::uint32_t rank = 0;
-        for (std::size_t i = 0; i < k; ++i) {
-          std::uint32_t below = 0;
-          for (std::size_t j = i + 1; j < k; ++j) below += (*pattern)[j] < (*pattern)[i];
-          rank = rank * static_cast<std::uint32_t>(k - i) + below;
+        std::vector<std::size_t> ascending(k); // ascending[r] = the position of rank r
+        for (std::size_t i = 0; i < k; ++i) ascending[(*pattern)[i]] = i;
+        std::uint32_t code = 0;
+        for (std::size_t j = 0; j < k; ++j) {
+          std::uint32_t digit = 0; // positions below ascending[j] not taken before j
+          for (std::size_t t = j + 1; t < k; ++t) digit += ascending[t] < ascending[j];
+          code = code * static_cast<std::uint32_t>(k - j) + digit;
         }
-        ASSERT_EQ(codes[e], rank) << k << " " << e;
+        ASSERT_EQ(codes[e], code) << k << " " << e;
       }
     }
 }

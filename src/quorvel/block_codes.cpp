@@ -1,17 +1,24 @@
-// Lehmer ranks of consecutive blocks. Every pair of a block is compared
-// afresh, so blocks are independent: with the inner loops unrolled the
-// compiler runs consecutive blocks in the lanes of vector registers, and the
-// same source is compiled for SSE2, AVX2 and AVX-512, chosen at run time so
-// the build itself runs on any x86-64. Totients below 2^31 fit the signed
-// 32-bit compare that vector units have.
+// Block codes by sorting. Each value of a block becomes a key, the value
+// shifted left by 4 bits with its position in the block below, and the keys
+// go through Batcher's odd-even merge network: a fixed sequence of
+// compare-exchanges, each one min and one max. In sorted order, two equal
+// values are neighbours, so a block has a tie exactly when two neighbouring
+// keys differ only in their position bits. The positions read off in sorted
+// order, s_0 .. s_(k-1), are the block's order, and are numbered in the
+// factorial number system: the digit of s_j is the number of positions below
+// s_j that no earlier s_i took.
 //
-// Ties are rare (about 3.5% of blocks of length 10 near 2e8), so the kernel
-// does not look for them among all k (k - 1) / 2 pairs: it only flags a block
-// whose last value repeats an earlier one, k - 1 comparisons, and the caller
-// follows up the few flagged blocks.
+// Blocks are independent, so consecutive blocks run in the lanes of vector
+// registers: one source compiled for SSE2 and AVX2 by the compiler's
+// vectoriser, and one written for AVX-512 with its popcount instruction,
+// chosen at run time so the build itself runs on any x86-64.
 //
-// Cost: k (k - 1) / 2 + k - 1 comparisons per block, divided among the lanes.
+// Cost per block: k loads, the network's compare-exchanges (19 at k = 8, 31
+// at k = 10), k - 1 tie tests and k - 1 digits (a popcount each with
+// AVX-512, up to k - 1 compares each without), divided among the lanes.
 #include "block_codes.hpp"
+
+#include <algorithm>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -20,25 +27,38 @@
 namespace quorvel {
 namespace {
 
+template <std::size_t k> inline constexpr SortingNetwork network = odd_even_merge_network(k);
+
 template <std::size_t k>
 [[gnu::always_inline]] inline void codes_of_length(std::uint32_t const* values, std::size_t count,
                                                    std::uint32_t* codes) {
   for (std::size_t e = 0; e < count; ++e) {
-    std::int32_t v[k];
+    std::uint32_t key[k];
 #pragma GCC unroll 16
-    for (std::size_t i = 0; i < k; ++i) v[i] = static_cast<std::int32_t>(values[e + i]);
-    std::uint32_t rank = 0;
-#pragma GCC unroll 16
-    for (std::size_t i = 0; i + 1 < k; ++i) {
-      std::uint32_t below = 0;
-#pragma GCC unroll 16
-      for (std::size_t j = i + 1; j < k; ++j) below += v[j] < v[i];
-      rank = rank * static_cast<std::uint32_t>(k - i) + below;
+    for (std::size_t i = 0; i < k; ++i) key[i] = values[e + i] << 4 | static_cast<std::uint32_t>(i);
+#pragma GCC unroll 80
+    for (std::size_t c = 0; c < network<k>.size; ++c) {
+      auto const [a, b] = network<k>.comparators[c];
+      std::uint32_t const low = std::min(key[a], key[b]);
+      std::uint32_t const high = std::max(key[a], key[b]);
+      key[a] = low;
+      key[b] = high;
     }
-    std::uint32_t repeats = 0;
+    std::uint32_t tie = 0;
 #pragma GCC unroll 16
-    for (std::size_t i = 0; i + 1 < k; ++i) repeats |= v[i] == v[k - 1];
-    codes[e] = rank | (repeats << 31);
+    for (std::size_t j = 0; j + 1 < k; ++j) tie |= (key[j] ^ key[j + 1]) < 16;
+    // The digit of s_j, the positions below it not taken before j, is the
+    // number of later s_t below it: compares rather than a popcount, since
+    // SSE2 and AVX2 have no vector popcount and no shift by lane.
+    std::uint32_t code = 0;
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j + 1 < k; ++j) {
+      std::uint32_t digit = 0;
+#pragma GCC unroll 16
+      for (std::size_t t = j + 1; t < k; ++t) digit += (key[t] & 15) < (key[j] & 15);
+      code = code * static_cast<std::uint32_t>(k - j) + digit;
+    }
+    codes[e] = tie ? block_has_tie : code;
   }
 }
 
@@ -68,37 +88,56 @@ void codes_baseline(std::size_t k, std::uint32_t const* values, std::size_t coun
   codes_any_length(k, values, count, codes);
 }
 
-// With AVX-512 a compare yields a mask, and a masked add counts with it in
-// one instruction, where the compiler's own vectorisation spends three.
+// GCC 12's unmasked AVX-512 intrinsics pass an undefined vector as the
+// masked-off source, and it warns of that inside its own header.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Sixteen blocks a step. Written out, since the compiler does not turn the
+// popcount of the digits into the vector instruction.
 template <std::size_t k>
-[[gnu::target("avx512f")]] void codes_avx512_of_length(std::uint32_t const* values, std::size_t count,
-                                                       std::uint32_t* codes) {
+[[gnu::target("avx512f,avx512vpopcntdq")]] void codes_avx512_of_length(std::uint32_t const* values, std::size_t count,
+                                                                       std::uint32_t* codes) {
+  __m512i const fifteen = _mm512_set1_epi32(15);
+  __m512i const sixteen = _mm512_set1_epi32(16);
   __m512i const one = _mm512_set1_epi32(1);
-  __m512i const repeat_bit = _mm512_set1_epi32(static_cast<int>(last_value_repeats));
+  __m512i const tie_code = _mm512_set1_epi32(static_cast<int>(block_has_tie));
   std::size_t e = 0;
   for (; e + 16 <= count; e += 16) {
-    __m512i v[k];
+    __m512i key[k];
 #pragma GCC unroll 16
-    for (std::size_t i = 0; i < k; ++i) v[i] = _mm512_loadu_si512(values + e + i);
-    __m512i rank = _mm512_setzero_si512();
-#pragma GCC unroll 16
-    for (std::size_t i = 0; i + 1 < k; ++i) {
-      __m512i below = _mm512_setzero_si512();
-#pragma GCC unroll 16
-      for (std::size_t j = i + 1; j < k; ++j)
-        below = _mm512_mask_add_epi32(below, _mm512_cmplt_epu32_mask(v[j], v[i]), below, one);
-      rank = _mm512_add_epi32(_mm512_mullo_epi32(rank, _mm512_set1_epi32(static_cast<int>(k - i))), below);
+    for (std::size_t i = 0; i < k; ++i)
+      key[i] = _mm512_or_si512(_mm512_slli_epi32(_mm512_loadu_si512(values + e + i), 4),
+                               _mm512_set1_epi32(static_cast<int>(i)));
+#pragma GCC unroll 80
+    for (std::size_t c = 0; c < network<k>.size; ++c) {
+      auto const [a, b] = network<k>.comparators[c];
+      __m512i const low = _mm512_min_epu32(key[a], key[b]);
+      key[b] = _mm512_max_epu32(key[a], key[b]);
+      key[a] = low;
     }
-    __mmask16 repeats = 0;
+    __mmask16 tie = 0;
 #pragma GCC unroll 16
-    for (std::size_t i = 0; i + 1 < k; ++i) repeats |= _mm512_cmpeq_epu32_mask(v[i], v[k - 1]);
-    _mm512_storeu_si512(codes + e, _mm512_mask_or_epi32(rank, repeats, rank, repeat_bit));
+    for (std::size_t j = 0; j + 1 < k; ++j)
+      tie |= _mm512_cmplt_epu32_mask(_mm512_xor_si512(key[j], key[j + 1]), sixteen);
+    __m512i code = _mm512_setzero_si512();
+    __m512i taken = _mm512_setzero_si512();
+#pragma GCC unroll 16
+    for (std::size_t j = 0; j + 1 < k; ++j) {
+      __m512i const s = _mm512_and_si512(key[j], fifteen);
+      __m512i const bit = _mm512_sllv_epi32(one, s);
+      __m512i const below = _mm512_popcnt_epi32(_mm512_and_si512(taken, _mm512_sub_epi32(bit, one)));
+      code = _mm512_add_epi32(_mm512_mullo_epi32(code, _mm512_set1_epi32(static_cast<int>(k - j))),
+                              _mm512_sub_epi32(s, below));
+      taken = _mm512_or_si512(taken, bit);
+    }
+    _mm512_storeu_si512(codes + e, _mm512_mask_mov_epi32(code, tie, tie_code));
   }
   codes_of_length<k>(values + e, count - e, codes + e);
 }
 
-[[gnu::target("avx512f")]] void codes_avx512(std::size_t k, std::uint32_t const* values, std::size_t count,
-                                             std::uint32_t* codes) {
+[[gnu::target("avx512f,avx512vpopcntdq")]] void codes_avx512(std::size_t k, std::uint32_t const* values,
+                                                             std::size_t count, std::uint32_t* codes) {
   switch (k) {
   case 1: return codes_avx512_of_length<1>(values, count, codes);
   case 2: return codes_avx512_of_length<2>(values, count, codes);
@@ -112,10 +151,7 @@ template <std::size_t k>
   default: return codes_avx512_of_length<10>(values, count, codes);
   }
 }
-
-bool has_avx512() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-}
+#pragma GCC diagnostic pop
 #endif
 
 } // namespace
@@ -125,7 +161,7 @@ std::vector<BlockCodeKernel> runnable_block_code_kernels() {
 #if defined(__x86_64__)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) kernels.push_back(codes_avx2);
-  if (has_avx512()) kernels.push_back(codes_avx512);
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) kernels.push_back(codes_avx512);
 #endif
   return kernels;
 }

@@ -3,18 +3,19 @@
 // the last k - 1 values of a segment are carried in front of the next, so
 // blocks that straddle two segments are seen like any other.
 //
-// Each block gets a code: the rank of its permutation among the k!, or k! for
-// a block with a tie. The code indexes a table of k! + 1 flags, a perfect hash
+// Each block gets a code from sorting its values: the rank of its order
+// among the k!, or k! for a block with a tie. The code indexes a table of k! + 1 flags, a perfect hash
 // of the patterns, so recording a pattern is one store. The flags are counted
 // once per k! blocks to see whether all patterns have occurred before cutoff:
 // then the verdict can no longer change, and the sweep stops there.
 //
-// Cost: about 1.3 strided multiplications per index in the sieve, k (k - 1)
-// comparisons per block, spread over vector lanes; memory 16 bytes per
+// Cost: about 1.3 strided multiplications per index in the sieve, one
+// sorting network per block, spread over vector lanes; memory 16 bytes per
 // segment position plus k! + 1 bytes of flags.
 #include "verify_cutoff.hpp"
 
 #include "block_codes.hpp"
+#include "claim.hpp"
 #include "rank_pattern.hpp"
 #include "totient_sieve.hpp"
 
@@ -28,6 +29,8 @@ namespace quorvel {
 namespace {
 
 constexpr std::size_t segment_size = 1u << 16;
+// Every totient of a claim is at most its cutoff, so within the codes' range.
+static_assert(resource_limit < block_value_limit);
 
 std::string format_pattern(Pattern const& pattern) {
   std::string text = "[";
@@ -52,53 +55,23 @@ struct Sweep {
   // where blocks with ties are marked, and is never counted.
   std::vector<std::uint8_t> seen;
   BlockCodeKernel kernel = nullptr;
-  std::vector<std::uint32_t> codes; // of the current segment's blocks
-  // Blocks that start at or before this index hold two equal values.
-  std::uint64_t tie_reaches = 0;
+  std::vector<std::uint32_t> codes;     // of the current segment's blocks
   std::uint64_t blocks_since_count = 0; // since the last look for completion
 };
 
-// The nearest earlier index, within the k - 1 before b, whose value equals
-// that of b; values[0] is the value of b.
-std::uint64_t nearest_equal(std::uint32_t const* values, std::uint64_t b, std::size_t k) {
-  std::size_t d = 1;
-  while (d < k && values[-static_cast<std::ptrdiff_t>(d)] != values[0]) ++d;
-  return b - d;
-}
-
-// Blocks are checked for ties at their last value; the indices 2..k-1 end
-// no block, so their repeats are noted before the sweep. phi holds 0..k-1.
-void note_ties_before_first_block(Sweep& sweep, std::uint32_t const* phi) {
-  for (std::uint64_t b = 2; b < sweep.k && b <= sweep.cutoff; ++b)
-    for (std::uint64_t a = b - 1; a >= 1; --a)
-      if (phi[a] == phi[b]) {
-        sweep.tie_reaches = std::max(sweep.tie_reaches, a);
-        break;
-      }
-}
-
-// Marks the count blocks that start at first_start, whose values start at
-// block_values; all of them end before cutoff. Returns true once all k!
+// Marks the count blocks whose values start at block_values; all of them
+// end before cutoff. Returns true once all k!
 // patterns have occurred: the verdict can no longer change.
-bool mark_blocks(Sweep& sweep, std::uint32_t const* block_values, std::uint64_t first_start, std::size_t count) {
-  std::size_t const k = sweep.k;
-  auto const tie_code = static_cast<std::uint32_t>(sweep.total);
-  sweep.kernel(k, block_values, count, sweep.codes.data());
+bool mark_blocks(Sweep& sweep, std::uint32_t const* block_values, std::size_t count) {
+  sweep.kernel(sweep.k, block_values, count, sweep.codes.data());
   // Locals, since a store through a byte pointer may alias anything the
   // compiler would otherwise keep in registers.
   std::uint32_t const* const codes = sweep.codes.data();
   std::uint8_t* const seen = sweep.seen.data();
-  std::uint64_t tie_reaches = sweep.tie_reaches;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t const code = codes[i];
-    std::uint64_t const start = first_start + i;
-    // A block whose last value b repeats an earlier a: every block from this
-    // one up to the one that starts at a holds both.
-    if (code & last_value_repeats) [[unlikely]]
-      tie_reaches = std::max(tie_reaches, nearest_equal(block_values + i + k - 1, start + k - 1, k));
-    seen[start <= tie_reaches ? tie_code : code] = 1;
-  }
-  sweep.tie_reaches = tie_reaches;
+  // A tie's code, with its top bit set, is above total: the minimum sends
+  // every tie to the one flag that is never counted.
+  auto const tie_code = static_cast<std::uint32_t>(sweep.total);
+  for (std::size_t i = 0; i < count; ++i) seen[std::min(codes[i], tie_code)] = 1;
   // Counting costs k! steps; done once per k! blocks it adds at most one step per block.
   sweep.blocks_since_count += count;
   if (sweep.blocks_since_count < sweep.total) return false;
@@ -140,14 +113,14 @@ Verdict verify_cutoff(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total
   for (std::uint64_t low = 0; low <= cutoff && !complete_early; low += segment_size) {
     auto const length = static_cast<std::size_t>(std::min<std::uint64_t>(segment_size, cutoff + 1 - low));
     sieve_segment(sieve, std::span(segment, length));
-    if (low == 0) note_ties_before_first_block(sweep, segment);
     // Blocks ending in this segment at k or later and before cutoff.
     std::uint64_t const first_end = std::max<std::uint64_t>(low, k);
     std::uint64_t const last_end = std::min<std::uint64_t>(low + length - 1, cutoff - 1);
     if (first_end <= last_end) {
-      std::uint64_t const first_start = first_end - (width - 1);
-      std::uint32_t const* first_block = segment + (first_end - low) - (width - 1);
-      complete_early = mark_blocks(sweep, first_block, first_start, static_cast<std::size_t>(last_end - first_end + 1));
+      // The window holds the k - 1 values before the segment, so this is the
+      // block's first value.
+      std::uint32_t const* first_block = window.data() + (first_end - low);
+      complete_early = mark_blocks(sweep, first_block, static_cast<std::size_t>(last_end - first_end + 1));
     }
     if (low + length <= cutoff) std::copy(segment + length - (width - 1), segment + length, window.data());
   }
@@ -155,7 +128,7 @@ Verdict verify_cutoff(std::uint64_t k, std::uint64_t cutoff, std::uint64_t total
   std::uint64_t const count_before_cutoff = count_seen(sweep.seen, total);
   if (complete_early) return verdict_of(k, cutoff, total, total, count_before_cutoff, "");
   // The block that ends at cutoff: its values end the last segment.
-  std::uint32_t const* final_block = segment + ((cutoff % segment_size) - (width - 1));
+  std::uint32_t const* final_block = window.data() + (cutoff % segment_size);
   std::optional<Pattern> final_pattern = rank_pattern(std::span(final_block, width));
   bool is_new = false;
   if (final_pattern) {
