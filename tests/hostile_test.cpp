@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -120,17 +121,17 @@ TEST(HostileBounds, AtAndAroundTheTop) {
 }
 
 // Interrupted in the middle of a long census: a prompt end by the signal,
-// nothing on standard output, and the progress line erased.
+// nothing on standard output, and progress into the pipe as plain lines.
 TEST(HostileSignals, InterruptDuringALongRun) {
   RunOptions interrupted;
-  interrupted.interrupt_after_ms = 300;
+  interrupted.interrupt_after_ms = 4500;
   auto const start = std::chrono::steady_clock::now();
   ProgramResult const got = orvane({"--status", "1e12"}, interrupted);
   auto const took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.status, 128 + SIGINT);
-  EXPECT_TRUE(got.err.empty() || got.err.ends_with("\r\033[K")) << got.err;
-  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_TRUE(std::regex_match(got.err, std::regex("(orvane: [0-9]+%\n)+"))) << got.err;
+  EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 } // namespace

@@ -118,12 +118,9 @@ TEST(OrvaneCli, OutputThatCannotBeWrittenIsAnError) {
 
 TEST(OrvaneCli, StatusLineOnlyWhenAsked) {
   std::string const report = "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n";
-  ProgramResult const forced = run_orvane({"--status", "1000"});
-  EXPECT_EQ(forced.out, report);
-  EXPECT_EQ(forced.status, 0);
-  EXPECT_TRUE(forced.err.starts_with("\rorvane: 0%")) << forced.err;
-  EXPECT_TRUE(forced.err.ends_with("\r\033[K")) << forced.err; // erased when done
-  // Standard error here is a pipe, not a terminal: quiet by default.
+  // Standard error here is a pipe, not a terminal: quiet by default, and
+  // when asked, plain lines every 2 seconds, none in so short a run.
+  expect_result(run_orvane({"--status", "1000"}), report, "", 0);
   expect_result(run_orvane({"1000"}), report, "", 0);
   expect_result(run_orvane({"--status", "--no-status", "1000"}), report, "", 0);
 }

@@ -61,6 +61,10 @@ TEST(ParseCommandLine, OptionsInAnyOrder) {
   EXPECT_EQ(std::get<Options>(parse({"--", "5"})), (Options{5}));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"5", "--help"})));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"-h"})));
+  // Help answers a sound command line only, in whatever order.
+  for (auto const& arguments : std::vector<std::vector<char const*>>{
+           {"--help", "--bogus"}, {"--bogus", "--help"}, {"-V", "--bogus"}, {"--help", "1x"}, {"1x", "-h"}})
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parse(arguments))) << arguments[0] << " " << arguments[1];
   EXPECT_TRUE(std::holds_alternative<ShowVersion>(parse({"--version"})));
 }
 

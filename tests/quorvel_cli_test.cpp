@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +128,27 @@ TEST(QuorvelCli, ExhaustedMemoryIsAFailureLine) {
   std::string const huge = dir.write("huge.txt", "");
   ASSERT_EQ(::truncate(huge.c_str(), 512l << 20), 0);
   expect_result(run_quorvel({huge}, limited), "", "FAIL: cannot read candidate: out of memory\n", 1);
+}
+
+// A sparse file far larger than memory, as large as the file system allows
+// (2^63 - 1 bytes on tmpfs, 16 TiB on ext4): refused by its size, before it
+// fills memory, with no exception escaping.
+TEST(QuorvelCli, AHugeSparseFileIsOutOfMemory) {
+  test_support::TempDir dir;
+  std::string huge = "/dev/shm/quorvel_huge_" + std::to_string(::getpid());
+  struct RemoveFile {
+    std::string path;
+    ~RemoveFile() { ::unlink(path.c_str()); }
+  } const remove{huge};
+  if (::truncate(huge.c_str(), 0) != 0 && ::close(::open(huge.c_str(), O_CREAT | O_WRONLY, 0600)) != 0)
+    huge = dir.write("huge.txt", "");
+  off_t size = INT64_MAX;
+  while (::truncate(huge.c_str(), size) != 0) {
+    ASSERT_EQ(errno, EFBIG);
+    size /= 2;
+  }
+  ASSERT_GE(size, off_t{1} << 40);
+  expect_result(run_quorvel({huge}), "", "FAIL: cannot read candidate: out of memory\n", 1);
 }
 
 TEST(QuorvelCli, UnreadableFileNamesTheError) {

@@ -29,9 +29,10 @@ template <std::size_t K, typename Value>
   weights[0] = 1;
   for (std::size_t j = 1; j < K; ++j) weights[j] = static_cast<Value>(weights[j - 1] * j);
   for (std::size_t e = 0; e < count; ++e) {
+    Value const* const end = v + e;
     Value x[K]; // x[t] = the value t places before the end
 #pragma GCC unroll 24
-    for (std::size_t t = 0; t < K; ++t) x[t] = v[e - t];
+    for (std::size_t t = 0; t < K; ++t) x[t] = end[-static_cast<std::ptrdiff_t>(t)];
     Value sum = 0;
 #pragma GCC unroll 24
     for (std::size_t j = 1; j < K; ++j) {
@@ -52,16 +53,18 @@ template <std::size_t K, typename Value>
 void block_ranks_any(std::size_t K, std::uint64_t const* v, std::size_t count, std::uint64_t* rank,
                      std::uint8_t* repeats) {
   for (std::size_t e = 0; e < count; ++e) {
+    // x(t): the value t places before the end.
+    auto const x = [end = v + e](std::size_t t) { return end[-static_cast<std::ptrdiff_t>(t)]; };
     std::uint64_t sum = 0;
     std::uint64_t weight = 1;
     for (std::size_t j = 1; j < K; ++j) {
       weight *= j;
       std::uint64_t a = 0;
-      for (std::size_t t = 0; t < j; ++t) a += v[e - t] < v[e - j];
+      for (std::size_t t = 0; t < j; ++t) a += x(t) < x(j);
       sum += a * weight;
     }
     bool same = false;
-    for (std::size_t t = 1; t < K; ++t) same |= v[e - t] == v[e];
+    for (std::size_t t = 1; t < K; ++t) same |= x(t) == x(0);
     rank[e] = sum;
     repeats[e] = same;
   }

@@ -46,6 +46,9 @@ std::optional<std::uint64_t> parse_bound(std::string_view text) {
 Command parse_command_line(std::span<char const* const> arguments) {
   Options options;
   std::optional<std::string_view> bound;
+  // Help and version answer only a command line that is otherwise sound,
+  // wherever they stand in it.
+  std::optional<Command> answer;
   bool options_ended = false;
   for (std::string_view argument : arguments) {
     bool const is_option =
@@ -59,9 +62,9 @@ Command parse_command_line(std::span<char const* const> arguments) {
     if (argument == "--") {
       options_ended = true;
     } else if (argument == "-h" || argument == "--help") {
-      return ShowHelp{};
+      if (!answer) answer = ShowHelp{};
     } else if (argument == "-V" || argument == "--version") {
-      return ShowVersion{};
+      if (!answer) answer = ShowVersion{};
     } else if (argument == "--status") {
       options.status = StatusMode::on;
     } else if (argument == "--no-status") {
@@ -78,12 +81,15 @@ Command parse_command_line(std::span<char const* const> arguments) {
       return UsageError{"unknown option '" + std::string(argument) + "'"};
     }
   }
+  if (bound) {
+    std::optional<std::uint64_t> n = parse_bound(*bound);
+    if (!n)
+      return UsageError{"invalid N '" + std::string(*bound) +
+                        "': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"};
+    options.n = *n;
+  }
+  if (answer) return *answer;
   if (!bound) return UsageError{"missing N"};
-  std::optional<std::uint64_t> n = parse_bound(*bound);
-  if (!n)
-    return UsageError{"invalid N '" + std::string(*bound) +
-                      "': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"};
-  options.n = *n;
   return options;
 }
 

@@ -45,8 +45,9 @@ Options:
                      first cutoff: a candidate file that quorvel verifies
       --json         print one JSON object:
                      {"n", "f", "next_seen", "next_total", "cutoffs"}
-      --status       show progress on standard error, even when it is not a
-                     terminal (by default only a terminal shows it)
+      --status       show progress on standard error even when it is not a
+                     terminal (by default only a terminal shows it); into a
+                     file or pipe, a plain line every 2 seconds
       --no-status    never show progress
   -h, --help         print this help
   -V, --version      print the version
@@ -57,8 +58,8 @@ Example:
   16 of 24 strict patterns of length 4 occurred by 1000
 
 Exit status: 0 success; 1 the run could not finish (too little memory for
-the table, output that could not be written, no candidate for N = 0);
-2 a usage error.
+the sieving primes, output that could not be written, no candidate for
+N = 0); 2 a usage error.
 )";
 
 // Writes all of text to fd; returns 0 or the errno of the failed write.
@@ -101,7 +102,8 @@ std::optional<std::string> too_large(std::uint64_t n, CensusEngine engine) {
 
 StatusLine status_line_for(StatusMode mode) {
   StatusLine status;
-  status.enabled = mode == StatusMode::on || (mode == StatusMode::automatic && ::isatty(STDERR_FILENO));
+  status.terminal = ::isatty(STDERR_FILENO) == 1;
+  status.enabled = mode == StatusMode::on || (mode == StatusMode::automatic && status.terminal);
   if (mode == StatusMode::automatic) status.delay = std::chrono::milliseconds(500);
   return status;
 }

@@ -38,6 +38,15 @@ void show_status(StatusLine& status, double fraction) {
   if (!status.enabled) return;
   int percent = static_cast<int>(fraction * 100);
   percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  if (!status.terminal) {
+    auto const now = std::chrono::steady_clock::now();
+    if (now - status.last_line < status.line_interval) return;
+    status.last_line = now;
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "orvane: %d%%\n", percent);
+    put(std::string_view(text, static_cast<std::size_t>(length)));
+    return;
+  }
   if (percent == status.shown_percent) return;
   if (status.shown_percent < 0 && std::chrono::steady_clock::now() - status.start < status.delay) return;
   char text[32];
@@ -53,7 +62,7 @@ void erase_status_on_interrupt() {
 }
 
 void clear_status(StatusLine& status) {
-  if (status.shown_percent < 0) return;
+  if (!status.terminal || status.shown_percent < 0) return;
   status_on_screen = 0;
   put("\r\033[K");
   status.shown_percent = -1;

@@ -1,4 +1,5 @@
-// A percentage shown in place on standard error while a long run works.
+// A percentage on standard error while a long run works: redrawn in place
+// on a terminal, written as plain lines every few seconds anywhere else.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,10 @@ struct StatusLine {
   std::chrono::steady_clock::duration delay{};
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int shown_percent = -1; // -1: nothing on the screen
+  // Not a terminal: one line with a newline each interval, nothing to erase.
+  bool terminal = true;
+  std::chrono::steady_clock::duration line_interval = std::chrono::seconds(2);
+  std::chrono::steady_clock::time_point last_line = start;
 };
 
 // Shows fraction (0..1) of the work as a whole percent, when it changed.

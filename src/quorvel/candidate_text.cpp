@@ -6,9 +6,13 @@
 
 #include "os_error.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <new>
+#include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,12 +35,35 @@ std::size_t size_hint(int fd) {
   return static_cast<std::size_t>(info.st_size);
 }
 
-// Reads to the end of fd; returns 0 or the errno of the failed read.
+std::uint64_t limit_of(int resource) {
+  rlimit limit{};
+  if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return limit.rlim_cur;
+}
+
+// The memory this process may still fill: MemAvailable, and the limits on
+// its address space and data.
+std::uint64_t memory_for_text() {
+  std::uint64_t available = UINT64_MAX;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kib = 0;
+  std::string rest;
+  while (meminfo >> key >> kib && std::getline(meminfo, rest))
+    if (key == "MemAvailable:") available = kib * 1024;
+  return std::min({available, limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA)});
+}
+
+// Reads to the end of fd; returns 0 or the errno of the failed read. A file
+// whose size says it cannot fit in memory (a sparse one, say) is refused
+// before a byte of it is read; the size is otherwise only a hint.
 int read_all(int fd, std::string& text) {
+  std::size_t const hint = size_hint(fd);
+  if (hint >= memory_for_text() || hint >= text.max_size()) throw std::bad_alloc();
   std::size_t length = 0;
   // One byte past the hint, so that a file of the hinted size ends with a
   // read of 0 bytes rather than a doubling of the buffer.
-  text.resize(size_hint(fd) + 1);
+  text.resize(hint + 1);
   for (;;) {
     if (length == text.size()) text.resize(text.size() * 2);
     ssize_t got = ::read(fd, text.data() + length, text.size() - length);
@@ -62,6 +89,8 @@ OrFailure<std::string> read_candidate_text(char const* path) {
     if (int error = read_all(file.fd, text)) return cannot_read(describe_os_error(error));
     return text;
   } catch (std::bad_alloc const&) {
+    return cannot_read("out of memory");
+  } catch (std::length_error const&) { // a buffer past what a string can hold
     return cannot_read("out of memory");
   }
 }
