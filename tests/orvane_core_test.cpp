@@ -150,6 +150,7 @@ Census census_by_definition(std::uint64_t n) {
     for (std::uint64_t i = 2; i <= k; ++i) total *= i;
     if (total > n - k + 1) break;
     std::set<Pattern> seen;
+    std::map<Pattern, std::uint64_t> first;
     std::optional<std::uint64_t> cutoff;
     for (std::uint64_t e = k; e <= n && !cutoff; ++e) {
       Pattern ranks(k, 0);
@@ -160,8 +161,15 @@ Census census_by_definition(std::uint64_t n) {
           if (phi[e - k + 1 + j] < phi[e - k + 1 + i]) ++ranks[i];
         }
       if (strict) seen.insert(ranks);
+      if (strict) first.try_emplace(ranks, e);
       if (seen.size() == total) cutoff = e;
     }
+    Pattern lexicographic(k);
+    std::iota(lexicographic.begin(), lexicographic.end(), std::uint64_t{0});
+    out.first_ends.emplace_back();
+    do {
+      out.first_ends.back().push_back(first.contains(lexicographic) ? first[lexicographic] : 0);
+    } while (std::next_permutation(lexicographic.begin(), lexicographic.end()));
     if (!cutoff) {
       out.result = {k - 1, seen.size(), total};
       return out;

@@ -90,9 +90,9 @@ TEST(ParseCommandLine, UsageErrors) {
 }
 
 TEST(FormatReport, EveryForm) {
-  Census const complete{{2, 0, std::nullopt}, {1, 6}};
-  Census const with_next{{3, 16, 24}, {1, 6, 315}};
-  Census const none{{0, 0, std::nullopt}, {}};
+  Census const complete{{2, 0, std::nullopt}, {1, 6}, {}};
+  Census const with_next{{3, 16, 24}, {1, 6, 315}, {}};
+  Census const none{{0, 0, std::nullopt}, {}, {}};
   EXPECT_EQ(format_report(OutputForm::lines, 1000, with_next),
             "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n");
   EXPECT_EQ(format_report(OutputForm::lines, 6, complete), "F(6) = 2\n");

@@ -1,102 +1,59 @@
-// The F(n) census in one pass over the totients.
+// The F(n) census in one pass over the totients, as a record of the first
+// block with each pattern.
 //
-// Block ranks. Read a block ending at e from its end: for j = 1, 2, ..., let
-// a_j(e) be the number of values after position e - j, up to e, that are
-// smaller than the value at e - j. The digits a_1 .. a_(k-1), with
+// Pattern numbers. Read a block ending at e from its end: for j = 1, 2, ...,
+// let a_j(e) be the number of values after position e - j, up to e, that
+// are smaller than the value at e - j. The digits a_1 .. a_(k-1), with
 // 0 <= a_j <= j, number the strict patterns of length k in the factorial
-// number system: rank_k(e) = sum a_j j!. The rank of length k + 1 only adds
-// the digit a_k k!, so one set of digits serves every length at once.
+// number system: number_k(e) = sum a_j j!. The number of length k is that
+// of length K modulo k!, so one set of digits serves every length at once.
 //
 // Ties. A block of length k ending at e is strict when no two of its values
 // are equal, that is when e - k + 1 > tie_reaches, the latest index a with
 // phi(a) = phi(b) for some b in a + 1 .. e. Each index is checked against the
 // few before it, and the rare repeats are followed up one by one.
 //
-// Lengths. All (k + 1)! patterns of length k + 1 have occurred by some
-// bound only if all k! of length k occurred before it, so the first cutoffs
-// increase with k. The census records two lengths at a time: the shortest that is not
-// yet complete, and the next. When the shorter completes, the longer takes
-// its place, and the patterns of its blocks that ended before it was
-// recorded are gathered by sweeping that prefix again: a prefix that ends at
-// the previous first cutoff, far below the current one, so cheap.
+// The record. Every block ending in the range has its longest strict length
+// s <= K; its patterns of lengths s, s - 1, ... are noted with their first
+// end until one was seen before: a pattern seen before was seen with all of
+// its shorter suffixes. Most blocks are strict to K and seen before, so a
+// block usually costs its digits and one test.
 //
-// A pattern of length k + 1 seen before was seen with its last k values, so
-// most blocks need one bit test, of the longer length only.
+// Lengths. K starts at 5 (or the longest length the counting bound admits),
+// which covers every F(n) + 1 within reach: F(10^10) = 4. Should length K
+// complete while K + 1 is still within the counting bound, K grows by one and
+// the prefix swept so far is swept again for it, a prefix that ends at a
+// first cutoff, so far below n.
 //
-// Cost: per index, k (k + 1) / 2 comparisons for the digits (vectorised
-// across consecutive blocks) and usually one bit test; memory: a bitmap of
-// k! bits for each recorded length, a hash set of ranks beyond 11, and one
-// chunk of values.
+// Cost: per index, K (K + 1) / 2 comparisons for the digits (vectorised
+// across consecutive blocks) and usually one test; memory: 8 bytes per
+// pattern of lengths 1..K (1.3 KB for K = 5) and one chunk of values.
 #include "compute_f.hpp"
 
 #include "block_ranks.hpp"
 #include "totients_through.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace orvane {
 namespace {
 
 constexpr std::size_t chunk_size = 1u << 15;
-constexpr std::size_t longest_length = 20;                     // 21! > 2^64 > any n
-constexpr std::uint64_t bitmap_limit = std::uint64_t{1} << 28; // patterns kept as bits
+constexpr std::size_t segment_size = 1u << 15;
+constexpr std::size_t longest_length = 20; // 21! > 2^64 > any n
 
-std::uint64_t factorial(std::uint64_t k) {
-  std::uint64_t product = 1;
-  for (std::uint64_t i = 2; i <= k; ++i) product *= i;
-  return product;
-}
-
-// Whether length k has at least k! blocks by n: k <= n and k! <= n - k + 1.
-// The test comes before each multiplication, so nothing overflows.
-bool within_counting_bound(std::uint64_t k, std::uint64_t n) {
-  if (k > n) return false;
-  std::uint64_t const blocks = n - k + 1;
+// Whether length k has at least k! blocks among those that end at from..n:
+// n - max(from, k) + 1 of them. The test comes before each multiplication,
+// so nothing overflows.
+bool within_counting_bound(std::uint64_t k, std::uint64_t from, std::uint64_t n) {
+  std::uint64_t const start = std::max(from, k);
+  if (start > n) return false;
+  std::uint64_t const blocks = n - start + 1;
   std::uint64_t product = 1;
   for (std::uint64_t i = 2; i <= k; ++i) {
     if (product > blocks / i) return false;
     product *= i;
   }
-  return true;
-}
-
-// The distinct strict patterns of one length seen so far, by rank.
-struct PatternRecord {
-  std::uint64_t length = 0;
-  std::uint64_t total = 0; // length!
-  std::uint64_t count = 0;
-  std::uint64_t first_end = 0; // blocks that end before this are not recorded yet
-  std::vector<std::uint64_t> bits;
-  std::unordered_set<std::uint64_t> ranks; // lengths past the bitmap limit
-};
-
-PatternRecord start_record(std::uint64_t length, std::uint64_t first_end) {
-  PatternRecord record;
-  record.length = length;
-  record.total = factorial(length);
-  record.first_end = first_end;
-  if (record.total <= bitmap_limit) record.bits.assign(record.total / 64 + 1, 0);
-  return record;
-}
-
-[[gnu::noinline]] bool record_rank_in_set(PatternRecord& record, std::uint64_t rank) {
-  bool const is_new = record.ranks.insert(rank).second;
-  record.count += is_new;
-  return is_new;
-}
-
-// Records the rank; true when it is new. Called for nearly every block, and
-// nearly always with a rank seen before, so that case is kept short.
-[[gnu::always_inline]] inline bool record_rank(PatternRecord& record, std::uint64_t rank) {
-  if (record.bits.empty()) [[unlikely]]
-    return record_rank_in_set(record, rank);
-  std::uint64_t& word = record.bits[rank / 64];
-  std::uint64_t const bit = std::uint64_t{1} << (rank % 64);
-  if (word & bit) [[likely]]
-    return false;
-  word |= bit;
-  ++record.count;
   return true;
 }
 
@@ -120,31 +77,19 @@ std::uint64_t nearest_equal(std::uint64_t const* values, std::uint64_t e, std::s
   return e - d;
 }
 
-// Ranks of a run of consecutive blocks, as the kernel left them.
+// Numbers of a run of consecutive blocks, as the kernel left them.
 struct Digits {
   std::uint64_t const* values; // values[i] is the value at e0 + i
   std::uint64_t e0;
   std::size_t count;
-  std::size_t K;
   std::uint64_t const* rank; // of length K
   std::uint8_t const* repeats;
 };
 
-// Brings tie_reaches up to date for the block ending at position i, and
-// returns the length of the longest strict block that ends there (at most K).
-[[gnu::always_inline]] inline std::uint64_t strict_length_at(Sweep& sweep, Digits const& d, std::size_t i) {
-  std::uint64_t const e = d.e0 + i;
-  if (d.repeats[i]) [[unlikely]]
-    sweep.tie_reaches = std::max(sweep.tie_reaches, nearest_equal(d.values + i, e, d.K));
-  return e - sweep.tie_reaches;
-}
-
 // Passes values through the window a chunk at a time and computes the
-// digits for the longest length K() that the sweep records; visit(digits)
-// handles a prefix of the blocks and returns how many, or 0 to end the sweep.
-// It stops early when K changes, and is called again for the rest.
-template <typename LengthK, typename Visit>
-bool feed(Sweep& sweep, std::span<std::uint64_t const> values, LengthK&& K, Visit&& visit) {
+// numbers of length K; visit(digits) returns false to end the sweep.
+template <typename Visit>
+bool feed(Sweep& sweep, std::span<std::uint64_t const> values, std::size_t K, Visit&& visit) {
   std::uint64_t* const chunk = sweep.window.data() + longest_length;
   while (!values.empty()) {
     std::size_t const length = std::min(values.size(), chunk_size);
@@ -155,15 +100,8 @@ bool feed(Sweep& sweep, std::span<std::uint64_t const> values, LengthK&& K, Visi
       narrow = sweep.narrow_window.data() + longest_length;
       std::copy(chunk - longest_length, chunk + length, narrow - longest_length);
     }
-    for (std::size_t first = 0; first < length;) {
-      Digits const digits{chunk + first, sweep.next_index + first, length - first,
-                          K(),           sweep.rank.data(),        sweep.repeats.data()};
-      sweep.kernel(digits.K, digits.values, narrow ? narrow + first : nullptr, digits.count, sweep.rank.data(),
-                   sweep.repeats.data());
-      std::size_t const handled = visit(digits);
-      if (handled == 0) return false;
-      first += handled;
-    }
+    sweep.kernel(K, chunk, narrow, length, sweep.rank.data(), sweep.repeats.data());
+    if (!visit(Digits{chunk, sweep.next_index, length, sweep.rank.data(), sweep.repeats.data()})) return false;
     sweep.next_index += length;
     std::copy(chunk + length - longest_length, chunk + length, sweep.window.data());
     values = values.subspan(length);
@@ -171,145 +109,173 @@ bool feed(Sweep& sweep, std::span<std::uint64_t const> values, LengthK&& K, Visi
   return true;
 }
 
-// Records the patterns of the record's length for the blocks that end at
-// record.length .. record.first_end - 1, which were not recorded yet.
-void record_prefix(PatternRecord& record, TotientSource const& source, RankKernel kernel) {
-  if (record.first_end <= record.length) return;
-  std::uint64_t const last_end = record.first_end - 1;
-  std::uint64_t const k = record.length;
+// Notes pattern number r of a length at end e; true when it is new.
+bool note(LengthRecord& length, std::uint64_t r, std::uint64_t e) {
+  if (!length.first_end.empty()) {
+    std::uint64_t& first = length.first_end[r];
+    if (first != 0) return false;
+    first = e;
+  } else if (!length.sparse.try_emplace(r, e).second) {
+    return false;
+  }
+  ++length.seen;
+  return true;
+}
+
+// Sweeps the blocks that end at first_end..last_end into the record, for its
+// lengths 1..K. With stop_on_complete, the sweep ends with the block at
+// which length K completes. Returns the last end swept.
+std::uint64_t sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t first_end,
+                         std::uint64_t last_end, bool stop_on_complete, ProgressFn const& progress = {}) {
+  std::uint64_t const K = record.lengths.size();
+  LengthRecord& top = record.lengths.back();
+  std::uint64_t* const top_first = top.first_end.empty() ? nullptr : top.first_end.data();
+  std::uint64_t factorials[longest_length + 1];
+  for (std::uint64_t k = 0; k <= K; ++k) factorials[k] = factorial(k);
+
   Sweep sweep;
-  sweep.kernel = kernel;
-  source(last_end, [&](std::span<std::uint64_t const> values, std::uint64_t) {
-    return feed(
-        sweep, values, [&] { return static_cast<std::size_t>(k); },
-        [&](Digits const& d) {
-          for (std::size_t i = 0; i < d.count; ++i) {
-            std::uint64_t const e = d.e0 + i;
-            if (e == 0) continue;
-            if (strict_length_at(sweep, d, i) >= k && e >= k && e <= last_end) record_rank(record, d.rank[i]);
-          }
-          return d.count;
-        });
+  sweep.kernel = widest_rank_kernel();
+  // The K - 1 values before the first end are read for its blocks and ties.
+  std::uint64_t const first_value = first_end > K - 1 ? first_end - (K - 1) : 0;
+  sweep.next_index = first_value;
+  std::uint64_t swept = last_end;
+  std::uint64_t reported = first_value;
+  // Lengths below this one are complete: nothing new to note for them. Most
+  // blocks that are not strict to K are strict only to a complete length.
+  std::uint64_t lowest_open = 1;
+  auto update_lowest_open = [&] {
+    while (lowest_open <= K && record.lengths[lowest_open - 1].seen == record.lengths[lowest_open - 1].total)
+      ++lowest_open;
+  };
+  update_lowest_open();
+
+  auto visit = [&](Digits const& d) {
+    std::uint64_t tie_reaches = sweep.tie_reaches;
+    for (std::size_t i = 0; i < d.count; ++i) {
+      std::uint64_t const e = d.e0 + i;
+      if (e == 0) [[unlikely]]
+        continue; // index 0 ends no block
+      if (d.repeats[i]) [[unlikely]]
+        tie_reaches = std::max(tie_reaches, nearest_equal(d.values + i, e, K));
+      if (e < first_end || e > last_end) [[unlikely]]
+        continue; // read for the blocks after it, or past the range
+      std::uint64_t const strict_length = std::min(K, e - tie_reaches);
+      std::uint64_t const number = d.rank[i];
+      // A pattern of length K seen before was seen with all its suffixes.
+      if (strict_length == K && top_first && top_first[number] != 0) [[likely]]
+        continue;
+      if (strict_length < lowest_open) continue;
+      for (std::uint64_t k = strict_length; k >= lowest_open; --k)
+        if (!note(record.lengths[k - 1], number % factorials[k], e)) break;
+      if (lowest_open <= K && record.lengths[lowest_open - 1].seen == record.lengths[lowest_open - 1].total)
+          [[unlikely]]
+        update_lowest_open();
+      if (stop_on_complete && top.seen == top.total) {
+        swept = e;
+        sweep.tie_reaches = tie_reaches;
+        return false;
+      }
+    }
+    sweep.tie_reaches = tie_reaches;
+    return true;
+  };
+  source(first_value, last_end, [&](std::span<std::uint64_t const> values, std::uint64_t low) {
+    if (progress && low - reported >= progress_interval) progress(reported = low, last_end);
+    return feed(sweep, values, static_cast<std::size_t>(K), visit);
   });
-  record.first_end = k;
+  record.last = swept;
+  return swept;
+}
+
+// The swept lengths' first ends, patterns in lexicographic order.
+std::vector<std::uint64_t> first_ends_in_order(LengthRecord const& length) {
+  std::vector<std::uint64_t> ends;
+  ends.reserve(static_cast<std::size_t>(length.total));
+  std::vector<std::uint64_t> ranks(length.length);
+  for (std::uint64_t i = 0; i < length.length; ++i) ranks[i] = i;
+  do {
+    ends.push_back(first_end_of(length, pattern_number(ranks)));
+  } while (std::next_permutation(ranks.begin(), ranks.end()));
+  return ends;
+}
+
+// What the record of the blocks ending at from..n says: the lengths are
+// tried 1, 2, ... as long as the counting bound admits them.
+Census census_of_record(CensusRecord const& record, std::uint64_t from, std::uint64_t n) {
+  Census out;
+  for (std::uint64_t k = 1; k <= record.lengths.size() && within_counting_bound(k, from, n); ++k) {
+    LengthRecord const& length = record.lengths[k - 1];
+    out.first_ends.push_back(first_ends_in_order(length));
+    if (length.seen < length.total) {
+      out.result.next_seen = length.seen;
+      out.result.next_total = length.total;
+      break;
+    }
+    out.cutoffs.push_back(last_first_end(length));
+  }
+  out.result.f = out.cutoffs.size();
+  return out;
 }
 
 // A source that reads a table.
 TotientSource table_source(std::span<std::uint64_t const> table) {
-  return [table](std::uint64_t last, SegmentConsumer const& consume) {
+  return [table](std::uint64_t first, std::uint64_t last, SegmentConsumer const& consume) {
     if (table.empty()) return;
     std::uint64_t const end = std::min<std::uint64_t>(last, table.size() - 1);
-    consume(table.first(static_cast<std::size_t>(end) + 1), 0);
+    if (first > end) return;
+    consume(table.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first) + 1), first);
   };
-}
-
-// A source that sieves the totients segment by segment.
-TotientSource sieve_source() {
-  return [](std::uint64_t last, SegmentConsumer const& consume) { for_each_totient_segment(last, 1u << 15, consume); };
 }
 
 } // namespace
 
-Census census(std::uint64_t n, TotientSource const& source, ProgressFn const& progress) {
-  Census out;
-  if (n == 0) return out;
-  RankKernel const kernel = widest_rank_kernel();
-
-  // The shortest incomplete length, and the next when within the counting bound.
-  std::optional<PatternRecord> shorter = start_record(1, 1);
-  std::optional<PatternRecord> longer;
-  if (within_counting_bound(2, n)) longer = start_record(2, 1);
-
-  Sweep sweep;
-  sweep.kernel = kernel;
-  std::uint64_t reported = 0;
-  // Marks the blocks of a run of digits; stops after a completion, when the
-  // digits must run one further.
-  auto visit = [&](Digits const& d) -> std::size_t {
-    PatternRecord& low = *shorter;
-    std::uint64_t const k = low.length;
-    std::size_t i = 0;
-    // The common case, both lengths kept as bitmaps, with what the loop
-    // reads held in locals: the compiler cannot tell that the stores to the
-    // bitmaps leave the records alone.
-    if (!low.bits.empty() && (!longer || !longer->bits.empty())) {
-      std::uint64_t* const low_bits = low.bits.data();
-      std::uint64_t* const high_bits = longer ? longer->bits.data() : nullptr;
-      std::uint64_t const low_total = low.total;
-      std::uint64_t low_count = low.count;
-      std::uint64_t high_count = longer ? longer->count : 0;
-      std::uint64_t tie_reaches = sweep.tie_reaches;
-      for (; i < d.count; ++i) {
-        std::uint64_t const e = d.e0 + i;
-        if (e == 0) [[unlikely]]
-          continue; // index 0 ends no block
-        if (d.repeats[i]) [[unlikely]]
-          tie_reaches = std::max(tie_reaches, nearest_equal(d.values + i, e, d.K));
-        std::uint64_t const strict_length = e - tie_reaches;
-        if (e < k || strict_length < k) [[unlikely]]
-          continue;
-        std::uint64_t rank = d.rank[i];
-        if (high_bits) {
-          if (strict_length > k) [[likely]] {
-            // A pattern of length k + 1 seen before was seen with its last k values.
-            if ((high_bits[rank / 64] >> (rank % 64)) & 1) [[likely]]
-              continue;
-            high_bits[rank / 64] |= std::uint64_t{1} << (rank % 64);
-            ++high_count;
-          }
-          rank %= low_total; // the rank of the last k values
-        }
-        if ((low_bits[rank / 64] >> (rank % 64)) & 1) continue;
-        low_bits[rank / 64] |= std::uint64_t{1} << (rank % 64);
-        if (++low_count == low_total) break;
-      }
-      sweep.tie_reaches = tie_reaches;
-      low.count = low_count;
-      if (longer) longer->count = high_count;
-    } else {
-      for (; i < d.count; ++i) {
-        std::uint64_t const e = d.e0 + i;
-        if (e == 0) continue;
-        std::uint64_t const strict_length = strict_length_at(sweep, d, i);
-        if (e < k || strict_length < k) continue;
-        std::uint64_t rank = d.rank[i];
-        if (longer) {
-          if (strict_length > k) record_rank(*longer, rank);
-          rank %= low.total;
-        }
-        if (record_rank(low, rank) && low.count == low.total) break;
-      }
-    }
-    if (i == d.count) return d.count;
-    // Length k is complete at e: the longer length takes its place.
-    std::uint64_t const e = d.e0 + i;
-    out.cutoffs.push_back(e);
-    shorter = std::move(longer);
-    longer.reset();
-    if (!shorter) return 0; // the next length is past the counting bound: F(n) = k
-    record_prefix(*shorter, source, kernel);
-    if (e < n && within_counting_bound(k + 2, n)) longer = start_record(k + 2, e + 1);
-    return i + 1; // the digits now run one further
+TotientSource sieve_source() {
+  return [](std::uint64_t first, std::uint64_t last, SegmentConsumer const& consume) {
+    for_each_totient_segment(first, last, segment_size, consume);
   };
-  source(n, [&](std::span<std::uint64_t const> values, std::uint64_t low) {
-    if (progress && low - reported >= progress_interval) progress(reported = low, n);
-    return feed(
-        sweep, values, [&] { return static_cast<std::size_t>(shorter->length) + (longer ? 1 : 0); }, visit);
-  });
-  if (progress) progress(n, n);
-
-  out.result.f = out.cutoffs.size();
-  if (shorter) {
-    out.result.next_seen = shorter->count;
-    out.result.next_total = shorter->total;
-  }
-  return out;
 }
 
-Census census_through(std::uint64_t n, ProgressFn const& progress) { return census(n, sieve_source(), progress); }
+CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
+                           std::uint64_t K) {
+  CensusRecord record = empty_record(first_end, last_end, K);
+  if (first_end <= last_end) sweep_into(record, source, first_end, last_end, false);
+  return record;
+}
+
+Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, ProgressFn const& progress,
+              std::uint64_t first_length) {
+  std::uint64_t const first = std::max<std::uint64_t>(from, 1);
+  if (n == 0 || first > n) return Census{};
+  std::uint64_t K = 1;
+  while (K < first_length && within_counting_bound(K + 1, first, n)) ++K;
+
+  CensusRecord record = empty_record(first, first - 1, K);
+  for (std::uint64_t next = first;;) {
+    ProgressFn const shown = [&](std::uint64_t done, std::uint64_t) {
+      if (progress) progress(done - first, n - first + 1);
+    };
+    std::uint64_t swept = sweep_into(record, source, next, n, within_counting_bound(K + 1, first, n), shown);
+    // Length K complete, and K + 1 admitted: sweep the prefix again with it.
+    while (record.lengths.back().seen == record.lengths.back().total && within_counting_bound(K + 1, first, n)) {
+      ++K;
+      record = empty_record(first, swept, K);
+      sweep_into(record, source, first, swept, false);
+    }
+    if (swept == n) break;
+    next = swept + 1;
+  }
+  if (progress) progress(n - first + 1, n - first + 1);
+  return census_of_record(record, first, n);
+}
+
+Census census_through(std::uint64_t n, ProgressFn const& progress) { return census(1, n, sieve_source(), progress); }
+
+Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
+  return census(from, n, sieve_source(), progress);
+}
 
 FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n) {
-  return census(n, table_source(table)).result;
+  return census(1, n, table_source(table)).result;
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
-// The F(n) census.
+// The F(n) census, over the whole range or a window of block ends.
 #pragma once
 
+#include "census_record.hpp"
 #include "progress.hpp"
 
 #include <cstdint>
@@ -22,12 +23,17 @@ struct FCensusResult {
   friend bool operator==(FCensusResult const&, FCensusResult const&) = default;
 };
 
-// The census with the first cutoffs it found on the way: cutoffs[k - 1] is
-// the end of the block at which the last of the k! patterns of length k
-// first occurred, for k = 1..f.
+// The census with what it found on the way, over the blocks that end at
+// from..n (a block of length k counts when max(from, k) <= e <= n).
 struct Census {
   FCensusResult result;
+  // cutoffs[k - 1]: the end of the block at which the last of the k!
+  // patterns of length k first occurred, for k = 1..f.
   std::vector<std::uint64_t> cutoffs;
+  // For each length swept, 1..f and then f + 1 when it was swept:
+  // first_ends[k - 1][i] is the end of the first block with the i-th pattern
+  // of length k in lexicographic order of its ranks, or 0 when none has it.
+  std::vector<std::vector<std::uint64_t>> first_ends;
   friend bool operator==(Census const&, Census const&) = default;
 };
 
@@ -35,16 +41,32 @@ struct Census {
 // segment; returns false when it wants no more.
 using SegmentConsumer = std::function<bool(std::span<std::uint64_t const> values, std::uint64_t low)>;
 
-// Hands phi(0..last) to the consumer in ascending segments, starting at 0,
-// and may stop early only when the values run out. May be called again.
-using TotientSource = std::function<void(std::uint64_t last, SegmentConsumer const& consume)>;
+// Hands phi(first..last) to the consumer in ascending segments, and may stop
+// early only when the values run out. May be called again.
+using TotientSource = std::function<void(std::uint64_t first, std::uint64_t last, SegmentConsumer const& consume)>;
 
-// F(n), its next length and the first cutoffs, in one pass over the totients
-// from the source.
-Census census(std::uint64_t n, TotientSource const& source, ProgressFn const& progress = {});
+// The totients of the segmented sieve, from any index.
+TotientSource sieve_source();
 
-// The census over the segmented sieve: bounded memory for any n.
+// The record of lengths 1..K of the blocks that end at first_end..last_end,
+// with the values read from the source.
+CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
+                           std::uint64_t K);
+
+// The length recorded from the start: F(n) + 1 <= 5 for every n within
+// reach (F(10^10) = 4). A longer one joins when it completes.
+inline constexpr std::uint64_t first_recorded_length = 5;
+
+// F, the next length, the first cutoffs and the first ends of every pattern,
+// over the blocks that end at from..n (from >= 1), in one pass over the
+// totients from the source.
+Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, ProgressFn const& progress = {},
+              std::uint64_t first_length = first_recorded_length);
+
+// The census over the segmented sieve: bounded memory for any n, and a
+// window's cost is its width and the sieving primes, never the values below it.
 Census census_through(std::uint64_t n, ProgressFn const& progress = {});
+Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress = {});
 
 // F(n) from a totient table covering indices 0..n (entry 0 is never read),
 // the census over one segment. A table shorter than that is never read past

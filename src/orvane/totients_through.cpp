@@ -12,10 +12,14 @@
 // The sieving primes are the odd p <= sqrt(n) with phi(p) = p - 1, found by
 // this same sweep through sqrt(n).
 //
-// Cost: about 1.4 n strided updates at n = 2e8 (the sum of 1/q over the
-// powers sieved one by one), no hardware divide, 16 bytes of scratch per
-// segment position and 32 bytes per sieving power (2.6 MB at n = 10^12).
-// Every index and step is kept below 2^64, so any last is allowed.
+// A sweep may start at any index: each power's first multiple there takes
+// one division, and the indices below are never visited.
+//
+// Cost: about 1.4 strided updates per index at n = 2e8 (the sum of 1/q over
+// the powers sieved one by one), no hardware divide past the start, 16
+// bytes of scratch per segment position and 32 bytes per sieving power
+// (5 MB at n = 10^12). No index or step passes 2^64 - 1, so any last is
+// allowed.
 #include "totients_through.hpp"
 
 #include <algorithm>
@@ -54,7 +58,9 @@ std::vector<SievingPower> sieving_powers(std::uint64_t last) {
   std::uint64_t const root = integer_sqrt(last);
   std::vector<SievingPower> powers;
   if (root < 3) return powers;
-  for_each_totient_segment(root, 1u << 15, [&](std::span<std::uint64_t const> phi, std::uint64_t low) {
+  // Reserved at the bound, so the list never grows by doubling.
+  powers.reserve(static_cast<std::size_t>(sieving_power_bound(last)));
+  for_each_totient_segment(0, root, 1u << 15, [&](std::span<std::uint64_t const> phi, std::uint64_t low) {
     for (std::size_t i = 0; i < phi.size(); ++i) {
       std::uint64_t const p = low + i;
       if (p < 3 || phi[i] != p - 1) continue;
@@ -86,26 +92,32 @@ std::vector<PartialTotient> pattern_period_entries() {
 }
 
 // Visits the multiples of the power from its next one through hi, the last
-// index of the segment that starts at low. Near 2^64, j + q may pass the
-// top; that can only happen within the last 2^32 indices.
-template <bool near_top>
+// index of the segment that starts at low. The step is taken only while it
+// stays within the segment, hi - j >= q, so j never passes 2^64 - 1 (q
+// reaches 2^63 and more far out, 3^40 for one).
 void sieve_power(SievingPower& power, std::uint64_t low, std::uint64_t hi, PartialTotient* partial) {
   std::uint64_t const q = power.q;
   std::uint64_t const phi_factor = power.phi_factor;
   std::uint64_t const inverse_p = power.inverse_p;
   std::uint64_t j = power.next_multiple;
-  if (near_top && j < low) return; // marked 0: no multiple is left below 2^64
-  while (j <= hi) {
+  if (j < low || j > hi) return; // below low only when marked 0: none is left
+  for (;;) {
     PartialTotient& entry = partial[j - low];
     entry.phi *= phi_factor;
     entry.cofactor *= inverse_p;
-    if (near_top && j > UINT64_MAX - q) {
-      j = 0;
-      break;
-    }
+    if (hi - j < q) break;
     j += q;
   }
-  power.next_multiple = j;
+  power.next_multiple = j > UINT64_MAX - q ? 0 : j + q;
+}
+
+// The first multiple of q at or after first, and above 0; 0 when there is
+// none below 2^64.
+std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
+  if (first <= q) return q;
+  std::uint64_t const past = first % q;
+  if (past == 0) return first;
+  return first > UINT64_MAX - (q - past) ? 0 : first + (q - past);
 }
 
 // The three passes over a segment. The first and last touch every entry
@@ -127,13 +139,7 @@ void sieve_power(SievingPower& power, std::uint64_t low, std::uint64_t hi, Parti
     residue = 0;
   }
 
-  bool const near_top = hi > UINT64_MAX - (std::uint64_t{1} << 32);
-  for (SievingPower& power : segments.powers) {
-    if (near_top)
-      sieve_power<true>(power, low, hi, partial);
-    else
-      sieve_power<false>(power, low, hi, partial);
-  }
+  for (SievingPower& power : segments.powers) sieve_power(power, low, hi, partial);
 
   // What is left of the cofactor is L = 2^t q, q being 1 or the one prime
   // factor above sqrt(last), and it contributes phi(2^t) phi(q). With b = 2^t
@@ -176,11 +182,13 @@ std::vector<SegmentSieve> runnable_segment_sieves() {
   return sieves;
 }
 
-TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
+TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
   TotientSegments segments;
+  segments.next_index = first;
   segments.powers = sieving_powers(last);
+  for (SievingPower& power : segments.powers) power.next_multiple = first_multiple(power.q, first);
   segments.pattern = pattern_period_entries();
-  segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last) + 1));
+  segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last - first) + 1));
   segments.sieve = runnable_segment_sieves().back();
   return segments;
 }
@@ -201,11 +209,53 @@ std::vector<std::uint64_t> totients_through(std::uint64_t n) {
   return phi;
 }
 
-std::uint64_t sieving_memory(std::uint64_t n) {
-  // pi(x) < 1.26 x / ln x for x > 1, and the higher powers add less than a tenth.
-  double const root = std::sqrt(static_cast<double>(n));
-  double const primes = root < 3 ? 0 : 1.26 * root / std::log(root);
-  return static_cast<std::uint64_t>(1.1 * primes * sizeof(SievingPower));
+namespace {
+
+// pi(x) < 1.25506 x / ln x for x > 1 (Rosser and Schoenfeld).
+std::uint64_t prime_count_bound(std::uint64_t x) {
+  if (x < 2) return 0;
+  if (x < 17) return 6;
+  double const y = static_cast<double>(x);
+  return static_cast<std::uint64_t>(1.25506 * y / std::log(y)) + 1;
+}
+
+// The largest r with r^e <= n.
+std::uint64_t integer_root(std::uint64_t n, unsigned e) {
+  auto r = static_cast<std::uint64_t>(std::pow(static_cast<double>(n), 1.0 / e));
+  auto power_at_most = [&](std::uint64_t base) { // base^e <= n, without overflow
+    std::uint64_t product = 1;
+    for (unsigned i = 0; i < e; ++i)
+      if (__builtin_mul_overflow(product, base, &product) || product > n) return false;
+    return true;
+  };
+  while (r > 0 && !power_at_most(r)) --r;
+  while (power_at_most(r + 1)) ++r;
+  return r;
+}
+
+} // namespace
+
+std::uint64_t sieving_power_bound(std::uint64_t n) {
+  // The primes p with p^e <= n for each e >= 1 that has p <= sqrt(n):
+  // pi(sqrt n) for e = 1 and e = 2, pi(n^(1/e)) beyond.
+  std::uint64_t const root = integer_sqrt(n);
+  std::uint64_t bound = 2 * prime_count_bound(root);
+  for (unsigned e = 3; e < 64; ++e) {
+    std::uint64_t const r = integer_root(n, e);
+    if (r < 3) break;
+    bound += prime_count_bound(r);
+  }
+  return bound;
+}
+
+std::uint64_t sieving_memory(std::uint64_t n, std::size_t segment_size) {
+  // The powers, and while they are found, a sweep through sqrt(n) with its
+  // own few powers, period and segment; then this sweep's period, scratch
+  // and values.
+  std::uint64_t const period = pattern_period * sizeof(PartialTotient);
+  std::uint64_t const inner = 2 * period + (std::uint64_t{1} << 15) * (sizeof(PartialTotient) + 8);
+  return sieving_power_bound(n) * sizeof(SievingPower) + inner +
+         segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
 }
 
 } // namespace orvane

@@ -1,5 +1,5 @@
-// Euler's totient in 64-bit entries, segment by segment in ascending order,
-// or as one whole table.
+// Euler's totient in 64-bit entries, segment by segment in ascending order
+// from any index, or as one whole table.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,10 @@ namespace orvane {
 struct SievingPower {
   std::uint64_t q;
   std::uint64_t phi_factor;
-  std::uint64_t inverse_p;     // p * inverse_p = 1 modulo 2^64
-  std::uint64_t next_multiple; // the next multiple of q a segment has to visit
+  std::uint64_t inverse_p; // p * inverse_p = 1 modulo 2^64
+  // The next multiple of q a segment has to visit; 0 once none is left
+  // below 2^64.
+  std::uint64_t next_multiple;
 };
 
 // An entry while the sieve runs: phi of the part of the index factored so
@@ -28,7 +30,7 @@ struct PartialTotient {
 struct TotientSegments;
 using SegmentSieve = void (*)(TotientSegments& segments, std::uint64_t* phi, std::size_t size);
 
-// What a sweep over the indices 0..last carries from one segment to the next.
+// What a sweep over the indices first..last carries from one segment to the next.
 struct TotientSegments {
   std::uint64_t next_index = 0; // where the next segment starts
   std::vector<SievingPower> powers;
@@ -37,8 +39,11 @@ struct TotientSegments {
   SegmentSieve sieve = nullptr;        // the passes, for the widest vector unit there is
 };
 
-// Starts a sweep over 0..last in segments of at most segment_size indices.
-TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size);
+// Starts a sweep over first..last in segments of at most segment_size indices.
+TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size);
+inline TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
+  return start_totient_segments(0, last, segment_size);
+}
 
 // Fills phi[i] = phi(next_index + i) for the next phi.size() indices (at most
 // the segment size, not past last) and advances past them.
@@ -48,14 +53,14 @@ void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi)
 // processor can run, narrowest first; a sweep uses the last.
 std::vector<SegmentSieve> runnable_segment_sieves();
 
-// Sieves phi(0..last) a segment at a time and calls consume(values, low) with
-// each, phi(low ..) in values, until it returns false or last is reached.
+// Sieves phi(first..last) a segment at a time and calls consume(values, low)
+// with each, phi(low ..) in values, until it returns false or last is reached.
 template <typename Consume>
-void for_each_totient_segment(std::uint64_t last, std::size_t segment_size, Consume&& consume) {
-  TotientSegments segments = start_totient_segments(last, segment_size);
+void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size_t segment_size, Consume&& consume) {
+  TotientSegments segments = start_totient_segments(first, last, segment_size);
   std::vector<std::uint64_t> phi(segment_size);
   // last - low is tested rather than low + segment_size, which may pass 2^64.
-  for (std::uint64_t low = 0;; low += segment_size) {
+  for (std::uint64_t low = first;; low += segment_size) {
     std::uint64_t const left = last - low;
     std::size_t const length = left < segment_size ? static_cast<std::size_t>(left) + 1 : segment_size;
     sieve_next_segment(segments, std::span(phi.data(), length));
@@ -66,7 +71,13 @@ void for_each_totient_segment(std::uint64_t last, std::size_t segment_size, Cons
 // phi(0..n): entry i holds phi(i) for i >= 1, entry 0 holds 0.
 std::vector<std::uint64_t> totients_through(std::uint64_t n);
 
-// Bytes a sweep through n keeps besides its segments: the sieving powers.
-std::uint64_t sieving_memory(std::uint64_t n);
+// The number of odd prime powers p^e <= n with p <= sqrt(n): at least as
+// many as a sweep through n sieves with.
+std::uint64_t sieving_power_bound(std::uint64_t n);
+
+// Bytes a sweep through n holds at its peak: the sieving powers (reserved
+// once at their bound), the small primes' period, and its scratch and
+// values for a segment.
+std::uint64_t sieving_memory(std::uint64_t n, std::size_t segment_size);
 
 } // namespace orvane

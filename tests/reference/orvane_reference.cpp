@@ -1,7 +1,8 @@
 // The census program's census in its plainest form, kept as the oracle of
 // the fast one: a whole 64-bit table by the dividing sieve, then for each
 // length k a sweep from the start with strict_pattern (a sort and two heap
-// arrays per block) and a hash set of rank vectors sized for k!.
+// arrays per block) and a hash set of rank vectors sized for k!, beside an
+// ordered map from each pattern to the end of its first block.
 // Cost: 8 (n + 1) bytes for the table, about n log log n hardware divisions,
 // and per length one sort, two allocations and one insertion per block.
 #include "orvane_reference.hpp"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -75,42 +77,59 @@ std::uint64_t random_seed() {
   return (std::uint64_t{device()} << 32) | device();
 }
 
+// The first ends of a length's patterns in lexicographic order, 0 for none.
+std::vector<std::uint64_t> in_lexicographic_order(std::map<Pattern, std::uint64_t> const& first, std::uint64_t k) {
+  std::vector<std::uint64_t> ends;
+  Pattern ranks(k);
+  std::iota(ranks.begin(), ranks.end(), std::uint64_t{0});
+  do {
+    auto const found = first.find(ranks);
+    ends.push_back(found == first.end() ? 0 : found->second);
+  } while (std::next_permutation(ranks.begin(), ranks.end()));
+  return ends;
+}
+
 } // namespace
 
 Census census(std::span<std::uint64_t const> table, std::uint64_t n, ProgressFn const& progress) {
+  return census(table, 1, n, progress);
+}
+
+Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
   Census out;
-  if (n == 0) return out;
+  if (n == 0 || from > n) return out;
   std::uint64_t const last_end = table.empty() ? 0 : std::min<std::uint64_t>(n, table.size() - 1);
   std::uint64_t const seed = random_seed();
   std::uint64_t furthest = 0; // furthest block end reached, for progress
 
   for (std::uint64_t k = 1; k <= n; ++k) {
-    std::optional<std::uint64_t> const needed = needed_patterns(k, n - k + 1);
+    std::uint64_t const start = std::max(from, k);
+    std::optional<std::uint64_t> const needed = start > n ? std::nullopt : needed_patterns(k, n - start + 1);
     if (!needed) {
       out.result.f = k - 1;
       return out;
     }
     PatternSet seen(*needed, SeededPatternHash{seed});
+    std::map<Pattern, std::uint64_t> first;
     std::optional<std::uint64_t> cutoff;
-    for (std::uint64_t e = k; e <= last_end; ++e) {
+    for (std::uint64_t e = start; e <= last_end; ++e) {
       if (progress && e > furthest && e % progress_interval == 0) progress(furthest = e, n);
       std::optional<Pattern> pattern = orvane::strict_pattern(table.subspan(e - k + 1, k));
       if (!pattern) continue;
+      first.try_emplace(*pattern, e);
       seen.insert(std::move(*pattern));
       if (seen.size() == *needed) {
         cutoff = e;
         break;
       }
     }
+    out.first_ends.push_back(in_lexicographic_order(first, k));
     if (!cutoff) {
       out.result = {k - 1, seen.size(), *needed};
       return out;
     }
     out.cutoffs.push_back(*cutoff);
-    if (k == n) {
-      out.result.f = n;
-      return out;
-    }
+    out.result.f = k;
   }
   return out;
 }

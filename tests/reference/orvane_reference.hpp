@@ -15,8 +15,12 @@ namespace orvane_reference {
 std::vector<std::uint64_t> totients_through(std::uint64_t n);
 std::vector<std::uint64_t> totients_through(std::uint64_t n, orvane::ProgressFn const& progress);
 
-// The census one length at a time over a whole table, with the first cutoffs.
+// The census one length at a time over a whole table, with the first cutoffs
+// and the first end of every pattern of each length swept; over the blocks
+// that end at from..n (those of length k at max(from, k)..n).
 orvane::Census census(std::span<std::uint64_t const> table, std::uint64_t n, orvane::ProgressFn const& progress = {});
+orvane::Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uint64_t n,
+                      orvane::ProgressFn const& progress = {});
 orvane::FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n);
 
 // The table through n, then the census; progress counts both halves.

@@ -1,0 +1,57 @@
+// The record of a census: for each length swept, the end of the first block
+// with each pattern. Records of adjacent ranges merge into the record of
+// both, so a census can be cut into chunks, counted apart and put together.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace orvane {
+
+// Patterns of length k are numbered from the block's end: a_j, for
+// j = 1..k-1, is the number of the values after position e - j (up to the
+// end e) that are below the value there, and the pattern's number is
+// sum a_j j!, in 0..k!-1. The number of a block's last k values is its
+// number of length k + 1 modulo k!.
+std::uint64_t pattern_number(std::vector<std::uint64_t> const& ranks);
+std::vector<std::uint64_t> pattern_of_number(std::uint64_t number, std::uint64_t k);
+
+// Lengths with more patterns than this are kept in a hash map, not an array.
+inline constexpr std::uint64_t dense_pattern_limit = std::uint64_t{1} << 22;
+
+// The first ends of the patterns of one length, by number; 0 for a pattern
+// not seen (no block ends at 0).
+struct LengthRecord {
+  std::uint64_t length = 0;
+  std::uint64_t total = 0; // length!
+  std::uint64_t seen = 0;  // patterns with a first end
+  std::vector<std::uint64_t> first_end;                      // when total <= dense_pattern_limit
+  std::unordered_map<std::uint64_t, std::uint64_t> sparse;   // beyond it
+  friend bool operator==(LengthRecord const&, LengthRecord const&) = default;
+};
+
+// The record of the blocks that end at first..last, for every length 1..K.
+struct CensusRecord {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::vector<LengthRecord> lengths; // lengths[k - 1] for length k
+  friend bool operator==(CensusRecord const&, CensusRecord const&) = default;
+};
+
+std::uint64_t factorial(std::uint64_t k);
+
+// An empty record of lengths 1..K for the ends first..last.
+CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t K);
+
+// The first end of pattern number r of a length, or 0.
+std::uint64_t first_end_of(LengthRecord const& length, std::uint64_t number);
+
+// The largest first end of a length: its first cutoff when it is complete.
+std::uint64_t last_first_end(LengthRecord const& length);
+
+// The record of a..c from those of a..b and b+1..c, lengths 1..K in both:
+// each pattern keeps the smaller first end.
+CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& later);
+
+} // namespace orvane
