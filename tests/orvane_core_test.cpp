@@ -89,33 +89,36 @@ TEST(BlockRanks, EveryKernelFollowsTheDefinition) {
   std::mt19937_64 random(7);
   std::size_t const count = 300, before = 20;
   Table wide(before + count);
-  for (auto& value : wide) value = random() % 40;
-  std::vector<std::uint32_t> narrow(wide.begin(), wide.end());
-  for (std::size_t K = 1; K <= 13; ++K) {
-    std::vector<std::uint64_t> expected_rank(count);
-    std::vector<std::uint8_t> expected_repeats(count);
-    for (std::size_t e = 0; e < count; ++e) {
-      std::uint64_t const* end = wide.data() + before + e;
-      std::uint64_t weight = 1;
-      for (std::size_t j = 1; j < K; ++j) {
-        weight *= j;
-        std::uint64_t a = 0;
-        for (std::size_t t = 0; t < j; ++t)
-          a += end[-static_cast<std::ptrdiff_t>(t)] < end[-static_cast<std::ptrdiff_t>(j)];
-        expected_rank[e] += a * weight;
+  // Small values, in 32 bits too, and values on both sides of 2^63, which
+  // compare unsigned.
+  for (int kind = 0; kind < 2; ++kind)
+    for (std::size_t K = 1; K <= 13; ++K) {
+      for (auto& value : wide) value = kind == 0 ? random() % 40 : (random() % 40) << 58 | (random() % 2);
+      std::vector<std::uint32_t> narrow(wide.begin(), wide.end());
+      std::vector<std::uint64_t> expected_rank(count);
+      std::vector<std::uint8_t> expected_repeats(count);
+      for (std::size_t e = 0; e < count; ++e) {
+        std::uint64_t const* end = wide.data() + before + e;
+        std::uint64_t weight = 1;
+        for (std::size_t j = 1; j < K; ++j) {
+          weight *= j;
+          std::uint64_t a = 0;
+          for (std::size_t t = 0; t < j; ++t)
+            a += end[-static_cast<std::ptrdiff_t>(t)] < end[-static_cast<std::ptrdiff_t>(j)];
+          expected_rank[e] += a * weight;
+        }
+        for (std::size_t t = 1; t < K; ++t) expected_repeats[e] |= end[-static_cast<std::ptrdiff_t>(t)] == end[0];
       }
-      for (std::size_t t = 1; t < K; ++t) expected_repeats[e] |= end[-static_cast<std::ptrdiff_t>(t)] == end[0];
+      for (orvane::RankKernel kernel : orvane::runnable_rank_kernels())
+        for (bool use_narrow : {false, kind == 0}) {
+          std::vector<std::uint64_t> rank(count);
+          std::vector<std::uint8_t> repeats(count);
+          kernel(K, wide.data() + before, use_narrow ? narrow.data() + before : nullptr, count, rank.data(),
+                 repeats.data());
+          EXPECT_EQ(rank, expected_rank) << K << (use_narrow ? " narrow" : " wide");
+          EXPECT_EQ(repeats, expected_repeats) << K;
+        }
     }
-    for (orvane::RankKernel kernel : orvane::runnable_rank_kernels())
-      for (bool use_narrow : {false, true}) {
-        std::vector<std::uint64_t> rank(count);
-        std::vector<std::uint8_t> repeats(count);
-        kernel(K, wide.data() + before, use_narrow ? narrow.data() + before : nullptr, count, rank.data(),
-               repeats.data());
-        EXPECT_EQ(rank, expected_rank) << K << (use_narrow ? " narrow" : " wide");
-        EXPECT_EQ(repeats, expected_repeats) << K;
-      }
-  }
 }
 
 TEST(StrictPattern, KnownBlocks) {

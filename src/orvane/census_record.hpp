@@ -24,10 +24,10 @@ inline constexpr std::uint64_t dense_pattern_limit = std::uint64_t{1} << 22;
 // not seen (no block ends at 0).
 struct LengthRecord {
   std::uint64_t length = 0;
-  std::uint64_t total = 0; // length!
-  std::uint64_t seen = 0;  // patterns with a first end
-  std::vector<std::uint64_t> first_end;                      // when total <= dense_pattern_limit
-  std::unordered_map<std::uint64_t, std::uint64_t> sparse;   // beyond it
+  std::uint64_t total = 0;                                 // length!
+  std::uint64_t seen = 0;                                  // patterns with a first end
+  std::vector<std::uint64_t> first_end;                    // when total <= dense_pattern_limit
+  std::unordered_map<std::uint64_t, std::uint64_t> sparse; // beyond it
   friend bool operator==(LengthRecord const&, LengthRecord const&) = default;
 };
 

@@ -57,14 +57,19 @@ bool within_counting_bound(std::uint64_t k, std::uint64_t from, std::uint64_t n)
   return true;
 }
 
-// A pass over the blocks, fed one segment of totients after another.
+// A pass over the blocks, fed one segment of totients after another, a
+// chunk at a time: at most chunk_size values, fewer for a short sweep.
 struct Sweep {
+  explicit Sweep(std::size_t size)
+      : chunk(size), window(longest_length + size, 0), narrow_window(longest_length + size, 0), rank(size),
+        repeats(size) {}
   RankKernel kernel = nullptr;
+  std::size_t chunk;
   // The last longest_length values before the chunk, then the chunk.
-  std::vector<std::uint64_t> window = std::vector<std::uint64_t>(longest_length + chunk_size, 0);
-  std::vector<std::uint32_t> narrow_window = std::vector<std::uint32_t>(longest_length + chunk_size, 0);
-  std::vector<std::uint64_t> rank = std::vector<std::uint64_t>(chunk_size);
-  std::vector<std::uint8_t> repeats = std::vector<std::uint8_t>(chunk_size);
+  std::vector<std::uint64_t> window;
+  std::vector<std::uint32_t> narrow_window;
+  std::vector<std::uint64_t> rank;
+  std::vector<std::uint8_t> repeats;
   std::uint64_t tie_reaches = 0; // latest a with phi(a) = phi(b), a < b <= the last index seen
   std::uint64_t next_index = 0;  // the index of the first value not seen yet
 };
@@ -88,15 +93,15 @@ struct Digits {
 
 // Passes values through the window a chunk at a time and computes the
 // numbers of length K; visit(digits) returns false to end the sweep.
-template <typename Visit>
-bool feed(Sweep& sweep, std::span<std::uint64_t const> values, std::size_t K, Visit&& visit) {
+template <typename Visit> bool feed(Sweep& sweep, std::span<std::uint64_t const> values, std::size_t K, Visit&& visit) {
   std::uint64_t* const chunk = sweep.window.data() + longest_length;
   while (!values.empty()) {
-    std::size_t const length = std::min(values.size(), chunk_size);
+    std::size_t const length = std::min(values.size(), sweep.chunk);
     std::copy_n(values.begin(), length, chunk);
     // Below 2^32 every value fits 32 bits; the narrow copy carries its own window.
     std::uint32_t* narrow = nullptr;
-    if (sweep.next_index + length <= (std::uint64_t{1} << 32)) {
+    // (Compared without adding: near 2^64 the sum would wrap.)
+    if (sweep.next_index <= (std::uint64_t{1} << 32) - length) {
       narrow = sweep.narrow_window.data() + longest_length;
       std::copy(chunk - longest_length, chunk + length, narrow - longest_length);
     }
@@ -133,10 +138,10 @@ std::uint64_t sweep_into(CensusRecord& record, TotientSource const& source, std:
   std::uint64_t factorials[longest_length + 1];
   for (std::uint64_t k = 0; k <= K; ++k) factorials[k] = factorial(k);
 
-  Sweep sweep;
-  sweep.kernel = widest_rank_kernel();
   // The K - 1 values before the first end are read for its blocks and ties.
   std::uint64_t const first_value = first_end > K - 1 ? first_end - (K - 1) : 0;
+  Sweep sweep(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size, last_end - first_value + 1)));
+  sweep.kernel = widest_rank_kernel();
   sweep.next_index = first_value;
   std::uint64_t swept = last_end;
   std::uint64_t reported = first_value;

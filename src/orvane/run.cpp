@@ -136,7 +136,7 @@ int run(Options const& options, CensusEngine engine) {
 Census run_census_through(std::uint64_t n, ProgressFn const& progress) { return census_through(n, progress); }
 
 // The sieving primes up to sqrt(n), and room for the segments and bitmaps.
-std::uint64_t census_memory(std::uint64_t n) { return sieving_memory(n, 1u << 15) + (std::uint64_t{16} << 20); }
+std::uint64_t census_memory(std::uint64_t n) { return sieving_memory(0, n, 1u << 15) + (std::uint64_t{16} << 20); }
 
 int main_entry(int argc, char const* const* argv, CensusEngine engine) {
   // A closed pipe becomes a write error reported like any other.

@@ -13,7 +13,10 @@
 // this same sweep through sqrt(n).
 //
 // A sweep may start at any index: each power's first multiple there takes
-// one division, and the indices below are never visited.
+// one division, and the indices below are never visited. A narrow window far
+// out (near 2^64 the primes to 2^32 would take gigabytes as a list) is one
+// segment, and its primes come from a sieve of Eratosthenes as they are
+// used, each power placed by one division.
 //
 // Cost: about 1.4 strided updates per index at n = 2e8 (the sum of 1/q over
 // the powers sieved one by one), no hardware divide past the start, 16
@@ -21,6 +24,8 @@
 // (5 MB at n = 10^12). No index or step passes 2^64 - 1, so any last is
 // allowed.
 #include "totients_through.hpp"
+
+#include "odd_primes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -120,6 +125,27 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
   return first > UINT64_MAX - (q - past) ? 0 : first + (q - past);
 }
 
+// The powers of the odd primes up to sqrt(last), placed in the segment
+// low..hi as they come from the prime sieve, nothing kept.
+[[gnu::noinline]] void sieve_streamed_primes(std::uint64_t low, std::uint64_t hi, std::uint64_t last,
+                                             PartialTotient* partial) {
+  for_each_odd_prime(integer_sqrt(last), [&](std::uint64_t p) {
+    std::uint64_t inverse = 0;
+    for (std::uint64_t q = p, e = 1;; ++e) {
+      if (e > 1 || !in_pattern(p)) {
+        std::uint64_t const j = first_multiple(q, low);
+        if (j != 0 && j <= hi) {
+          if (inverse == 0) inverse = inverse_mod_2_64(p);
+          SievingPower power{q, e == 1 ? p - 1 : p, inverse, j};
+          sieve_power(power, low, hi, partial);
+        }
+      }
+      if (q > last / p) break;
+      q *= p;
+    }
+  });
+}
+
 // The three passes over a segment. The first and last touch every entry
 // in order and vectorise; they are compiled for each vector width.
 [[gnu::always_inline]] inline void sieve_segment_body(TotientSegments& segments, std::uint64_t* phi, std::size_t size) {
@@ -139,7 +165,10 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
     residue = 0;
   }
 
-  for (SievingPower& power : segments.powers) sieve_power(power, low, hi, partial);
+  if (segments.streamed)
+    sieve_streamed_primes(low, hi, segments.last, partial);
+  else
+    for (SievingPower& power : segments.powers) sieve_power(power, low, hi, partial);
 
   // What is left of the cofactor is L = 2^t q, q being 1 or the one prime
   // factor above sqrt(last), and it contributes phi(2^t) phi(q). With b = 2^t
@@ -182,10 +211,16 @@ std::vector<SegmentSieve> runnable_segment_sieves() {
   return sieves;
 }
 
+bool streams_sieving_primes(std::uint64_t first, std::uint64_t last) {
+  return last - first < (std::uint64_t{1} << 20) && sieving_power_bound(last) * sizeof(SievingPower) > (64u << 20);
+}
+
 TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
   TotientSegments segments;
   segments.next_index = first;
-  segments.powers = sieving_powers(last);
+  segments.last = last;
+  segments.streamed = segment_size > last - first && streams_sieving_primes(first, last);
+  if (!segments.streamed) segments.powers = sieving_powers(last);
   for (SievingPower& power : segments.powers) power.next_multiple = first_multiple(power.q, first);
   segments.pattern = pattern_period_entries();
   segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last - first) + 1));
@@ -248,14 +283,18 @@ std::uint64_t sieving_power_bound(std::uint64_t n) {
   return bound;
 }
 
-std::uint64_t sieving_memory(std::uint64_t n, std::size_t segment_size) {
-  // The powers, and while they are found, a sweep through sqrt(n) with its
-  // own few powers, period and segment; then this sweep's period, scratch
-  // and values.
+std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
+  // The powers, and while they are found, a sweep through sqrt(last) with
+  // its own few powers, period and segment; or the prime sieve's segment
+  // and base primes. Then this sweep's period, scratch and values.
   std::uint64_t const period = pattern_period * sizeof(PartialTotient);
   std::uint64_t const inner = 2 * period + (std::uint64_t{1} << 15) * (sizeof(PartialTotient) + 8);
-  return sieving_power_bound(n) * sizeof(SievingPower) + inner +
-         segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
+  std::uint64_t primes = sieving_power_bound(last) * sizeof(SievingPower) + inner;
+  if (streams_sieving_primes(first, last)) {
+    segment_size = static_cast<std::size_t>(last - first) + 1;
+    primes = (std::uint64_t{1} << 17) + 16 * (prime_count_bound(integer_sqrt(integer_sqrt(last))) + 1) + period;
+  }
+  return primes + period + segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
 }
 
 } // namespace orvane

@@ -33,13 +33,23 @@ using SegmentSieve = void (*)(TotientSegments& segments, std::uint64_t* phi, std
 // What a sweep over the indices first..last carries from one segment to the next.
 struct TotientSegments {
   std::uint64_t next_index = 0; // where the next segment starts
+  std::uint64_t last = 0;
+  // Whether the sieving primes are found anew for the one segment there is,
+  // rather than kept in powers: a narrow window far out.
+  bool streamed = false;
   std::vector<SievingPower> powers;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period
   std::vector<PartialTotient> partial; // scratch, one entry per segment position
   SegmentSieve sieve = nullptr;        // the passes, for the widest vector unit there is
 };
 
-// Starts a sweep over first..last in segments of at most segment_size indices.
+// Whether a sweep over first..last finds its sieving primes anew for one
+// segment of the whole range rather than keeping them: a range narrower than
+// 2^20 whose list of powers would pass 64 MiB (last above about 3e14).
+bool streams_sieving_primes(std::uint64_t first, std::uint64_t last);
+
+// Starts a sweep over first..last in segments of at most segment_size
+// indices (one segment of the whole range when the primes are streamed).
 TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size);
 inline TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
   return start_totient_segments(0, last, segment_size);
@@ -57,8 +67,9 @@ std::vector<SegmentSieve> runnable_segment_sieves();
 // with each, phi(low ..) in values, until it returns false or last is reached.
 template <typename Consume>
 void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size_t segment_size, Consume&& consume) {
+  if (streams_sieving_primes(first, last)) segment_size = static_cast<std::size_t>(last - first) + 1;
   TotientSegments segments = start_totient_segments(first, last, segment_size);
-  std::vector<std::uint64_t> phi(segment_size);
+  std::vector<std::uint64_t> phi(segments.partial.size());
   // last - low is tested rather than low + segment_size, which may pass 2^64.
   for (std::uint64_t low = first;; low += segment_size) {
     std::uint64_t const left = last - low;
@@ -75,9 +86,9 @@ std::vector<std::uint64_t> totients_through(std::uint64_t n);
 // many as a sweep through n sieves with.
 std::uint64_t sieving_power_bound(std::uint64_t n);
 
-// Bytes a sweep through n holds at its peak: the sieving powers (reserved
-// once at their bound), the small primes' period, and its scratch and
-// values for a segment.
-std::uint64_t sieving_memory(std::uint64_t n, std::size_t segment_size);
+// Bytes a sweep over first..last holds at its peak: the sieving powers
+// (reserved once at their bound) or the streamed primes' sieve, the small
+// primes' period, and its scratch and values for a segment.
+std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size);
 
 } // namespace orvane

@@ -96,9 +96,14 @@ Census census(std::span<std::uint64_t const> table, std::uint64_t n, ProgressFn 
 }
 
 Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
+  return census_of_values(table, 0, from, n, progress);
+}
+
+Census census_of_values(std::span<std::uint64_t const> table, std::uint64_t offset, std::uint64_t from, std::uint64_t n,
+                        ProgressFn const& progress) {
   Census out;
   if (n == 0 || from > n) return out;
-  std::uint64_t const last_end = table.empty() ? 0 : std::min<std::uint64_t>(n, table.size() - 1);
+  std::uint64_t const last_end = table.empty() ? 0 : std::min<std::uint64_t>(n, offset + (table.size() - 1));
   std::uint64_t const seed = random_seed();
   std::uint64_t furthest = 0; // furthest block end reached, for progress
 
@@ -112,16 +117,19 @@ Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uin
     PatternSet seen(*needed, SeededPatternHash{seed});
     std::map<Pattern, std::uint64_t> first;
     std::optional<std::uint64_t> cutoff;
+    // The last end may be 2^64 - 1: the loop ends after it, never by wrapping.
     for (std::uint64_t e = start; e <= last_end; ++e) {
       if (progress && e > furthest && e % progress_interval == 0) progress(furthest = e, n);
-      std::optional<Pattern> pattern = orvane::strict_pattern(table.subspan(e - k + 1, k));
-      if (!pattern) continue;
-      first.try_emplace(*pattern, e);
-      seen.insert(std::move(*pattern));
+      std::optional<Pattern> pattern = orvane::strict_pattern(table.subspan(e - k + 1 - offset, k));
+      if (pattern) {
+        first.try_emplace(*pattern, e);
+        seen.insert(std::move(*pattern));
+      }
       if (seen.size() == *needed) {
         cutoff = e;
         break;
       }
+      if (e == last_end) break;
     }
     out.first_ends.push_back(in_lexicographic_order(first, k));
     if (!cutoff) {

@@ -21,6 +21,10 @@ std::vector<std::uint64_t> totients_through(std::uint64_t n, orvane::ProgressFn 
 orvane::Census census(std::span<std::uint64_t const> table, std::uint64_t n, orvane::ProgressFn const& progress = {});
 orvane::Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uint64_t n,
                       orvane::ProgressFn const& progress = {});
+// The same over values[i] = phi(offset + i), which must reach back to every
+// block's start: offset <= max(from, k) - k + 1 for each length swept.
+orvane::Census census_of_values(std::span<std::uint64_t const> values, std::uint64_t offset, std::uint64_t from,
+                                std::uint64_t n, orvane::ProgressFn const& progress = {});
 orvane::FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n);
 
 // The table through n, then the census; progress counts both halves.

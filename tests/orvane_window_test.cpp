@@ -1,0 +1,129 @@
+// The census of a window of block ends and the record beneath every census:
+// against the plain census over the same window, merged from any split, and
+// far out against totients of factored values.
+#include "census_record.hpp"
+#include "compute_f.hpp"
+#include "totients_through.hpp"
+
+#include "orvane_reference.hpp"
+#include "support/factor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+using orvane::Census;
+using Table = std::vector<std::uint64_t>;
+
+struct Window {
+  std::uint64_t from, n;
+};
+
+// Every window through 120, windows at random through 3000, windows that
+// start or end at the first cutoffs (6, 315) and across segment boundaries.
+std::vector<Window> windows_to_check() {
+  std::vector<Window> windows;
+  for (std::uint64_t n = 1; n <= 120; ++n)
+    for (std::uint64_t from = 1; from <= n; ++from) windows.push_back({from, n});
+  std::mt19937_64 random(9);
+  for (int i = 0; i < 600; ++i) {
+    std::uint64_t const n = 1 + random() % 3000;
+    windows.push_back({1 + random() % n, n});
+  }
+  for (std::uint64_t cutoff : {6u, 315u})
+    for (std::uint64_t from = cutoff - 3; from <= cutoff + 3; ++from)
+      for (std::uint64_t n : {cutoff, cutoff + 1, cutoff + 50, 3000ul}) windows.push_back({from, n});
+  for (std::uint64_t from : {32760u, 32768u, 32769u, 65530u})
+    for (std::uint64_t n : {32768u, 32790u, 65536u, 70000u})
+      if (from <= n) windows.push_back({from, n});
+  return windows;
+}
+
+TEST(Window, AgreesWithThePlainCensus) {
+  Table const phi = orvane::totients_through(70000);
+  for (Window const w : windows_to_check()) {
+    Census const expected = orvane_reference::census(phi, w.from, w.n);
+    ASSERT_EQ(orvane::census_window(w.from, w.n), expected) << w.from << ".." << w.n;
+  }
+  // The whole census is the window from 1.
+  EXPECT_EQ(orvane::census_window(1, 1000), orvane::census_through(1000));
+}
+
+// Recording fewer lengths from the start, so that longer ones join as the
+// shorter complete and the prefix is swept again for them.
+TEST(Window, LongerLengthsJoinAsShorterOnesComplete) {
+  Table const phi = orvane::totients_through(3000);
+  std::mt19937_64 random(11);
+  for (std::uint64_t first_length = 1; first_length <= 3; ++first_length)
+    for (int i = 0; i < 300; ++i) {
+      std::uint64_t const n = 1 + random() % 3000;
+      std::uint64_t const from = i % 2 ? 1 : 1 + random() % n;
+      Census const expected = orvane_reference::census(phi, from, n);
+      ASSERT_EQ(orvane::census(from, n, orvane::sieve_source(), {}, first_length), expected)
+          << from << ".." << n << " from length " << first_length;
+    }
+}
+
+// Records of adjacent ranges merge into the record of both, however the
+// range is cut: across segments, at the first cutoffs, at ties.
+TEST(CensusRecord, MergesFromAnySplit) {
+  std::mt19937_64 random(5);
+  orvane::TotientSource const source = orvane::sieve_source();
+  for (std::uint64_t K : {1u, 3u, 5u, 6u}) {
+    std::uint64_t const first = 1 + random() % 400, last = 150000;
+    orvane::CensusRecord const whole = orvane::record_blocks(source, first, last, K);
+    for (int trial = 0; trial < 4; ++trial) {
+      std::vector<std::uint64_t> cuts = {first - 1, last};
+      for (std::uint64_t at : {5u, 6u, 314u, 315u}) cuts.push_back(std::max(at, first - 1));
+      for (int i = 0; i < 6; ++i) cuts.push_back(first + random() % (last - first));
+      std::sort(cuts.begin(), cuts.end());
+      cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+      orvane::CensusRecord merged = orvane::empty_record(first, first - 1, K);
+      // Merged in a shuffled order: taking the smaller first end commutes.
+      std::vector<std::size_t> order(cuts.size() - 1);
+      std::iota(order.begin(), order.end(), 0);
+      std::shuffle(order.begin(), order.end(), random);
+      for (std::size_t i : order)
+        merged = orvane::merge_records(merged, orvane::record_blocks(source, cuts[i] + 1, cuts[i + 1], K));
+      merged.first = first;
+      ASSERT_EQ(merged, whole) << "K = " << K;
+    }
+  }
+}
+
+TEST(CensusRecord, PatternNumbersRoundTrip) {
+  for (std::uint64_t k = 1; k <= 7; ++k)
+    for (std::uint64_t number = 0; number < orvane::factorial(k); ++number)
+      ASSERT_EQ(orvane::pattern_number(orvane::pattern_of_number(number, k)), number) << k;
+  // [0, 2, 1] read from its end: a_1 = 1 (the 1 after the 2 is below it),
+  // a_2 = 0 (nothing after the 0 is below it), so 1 * 1! + 0 * 2!.
+  EXPECT_EQ(orvane::pattern_number({0, 2, 1}), 1u);
+  EXPECT_EQ(orvane::pattern_of_number(5, 3), (std::vector<std::uint64_t>{2, 1, 0}));
+}
+
+// Windows far out, where the sieve keeps its primes (near 10^12) or streams
+// them (near 10^15): the sieve against factored values, and the census of
+// the window against the plain census of the same values.
+TEST(Window, FarOut) {
+  for (Window const w : {Window{999999999900, 1000000000100}, Window{999999999999990, 1000000000000090}}) {
+    std::uint64_t const offset = w.from - 20;
+    Table plain;
+    for (std::uint64_t i = offset; i <= w.n; ++i) plain.push_back(test_support::totient_by_factoring(i));
+    Table sieved;
+    orvane::for_each_totient_segment(offset, w.n, 4096, [&](std::span<std::uint64_t const> values, std::uint64_t) {
+      sieved.insert(sieved.end(), values.begin(), values.end());
+      return true;
+    });
+    ASSERT_EQ(sieved, plain) << w.from;
+    EXPECT_EQ(orvane::census_window(w.from, w.n), orvane_reference::census_of_values(plain, offset, w.from, w.n))
+        << w.from;
+  }
+}
+
+} // namespace
