@@ -140,7 +140,7 @@ std::uint64_t sweep_into(CensusRecord& record, TotientSource const& source, std:
 
   // The K - 1 values before the first end are read for its blocks and ties.
   std::uint64_t const first_value = first_end > K - 1 ? first_end - (K - 1) : 0;
-  Sweep sweep(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size, last_end - first_value + 1)));
+  Sweep sweep(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size - 1, last_end - first_value) + 1));
   sweep.kernel = widest_rank_kernel();
   sweep.next_index = first_value;
   std::uint64_t swept = last_end;
