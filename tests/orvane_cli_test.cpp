@@ -44,8 +44,13 @@ TEST(OrvaneCli, Reports) {
       {{"314", "--candidate"}, "2 6\n"},
       {{"--candidate", "1"}, "1 1\n"},
       {{"--json", "1000"},
-       "{\"n\": 1000, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n"},
-      {{"--json", "0"}, "{\"n\": 0, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
+       "{\"n\": 1000, \"from\": 1, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n"},
+      {{"--json", "0"}, "{\"n\": 0, \"from\": 1, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
+      {{"--from", "5", "--cutoffs", "1000"},
+       "F(5..1000) = 3\nfirst cutoff for length 1: 5\nfirst cutoff for length 2: 6\nfirst cutoff for length 3: 315\n"
+       "16 of 24 strict patterns of length 4 occurred in 5..1000\n"},
+      {{"--from", "1", "1000"}, "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n"},
+      {{"--from=316", "1000"}, "F(316..1000) = 3\n16 of 24 strict patterns of length 4 occurred in 316..1000\n"},
       {{"--no-status", "--", "6"}, "F(6) = 2\n"},
       {{"--version"}, "orvane " ORVANE_VERSION "\n"},
   };
@@ -55,12 +60,31 @@ TEST(OrvaneCli, Reports) {
   }
 }
 
+// The atlas and windows against the plain census behind the same front end,
+// output compared byte for byte.
+TEST(OrvaneCli, AtlasAndWindowsAgreeWithThePlainCensus) {
+  for (std::vector<std::string> const& arguments : std::vector<std::vector<std::string>>{
+           {"--atlas", "8"},
+           {"--atlas", "--cutoffs", "5000"},
+           {"--atlas", "--json", "--from", "300", "3000"},
+           {"--atlas", "--from", "316", "40000"},
+           {"--atlas", "--from", "32760", "70000"},
+           {"--atlas", "--from", "1", "1"},
+           {"--atlas", "0"},
+       }) {
+    ProgramResult const plain = test_support::run_program(ORVANE_REFERENCE_PATH, "orvane", arguments);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    expect_result(run_orvane(arguments), plain.out, "", 0);
+  }
+}
+
 TEST(OrvaneCli, HelpExplainsFAndTheOptions) {
   ProgramResult const help = run_orvane({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (char const* text : {"Usage: orvane [OPTIONS] N", "F(N) is the largest k", "--cutoffs", "--candidate", "--json",
-                           "--status", "--no-status", "--version", "$ orvane 1000"})
+  for (char const* text :
+       {"Usage: orvane [OPTIONS] N", "F(N) is the largest k", "--cutoffs", "--candidate", "--json", "--atlas",
+        "--from A", "--status", "--no-status", "--version", "$ orvane 1000", "$ orvane --atlas 8"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   EXPECT_EQ(run_orvane({"-h"}).out, help.out);
 }

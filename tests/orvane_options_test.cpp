@@ -59,6 +59,10 @@ TEST(ParseCommandLine, OptionsInAnyOrder) {
   EXPECT_EQ(std::get<Options>(parse({"--no-status", "5", "--status"})),
             (Options{5, OutputForm::lines, StatusMode::on}));
   EXPECT_EQ(std::get<Options>(parse({"--", "5"})), (Options{5}));
+  EXPECT_EQ(std::get<Options>(parse({"--from", "1e3", "--atlas", "2e3"})),
+            (Options{2000, OutputForm::lines, StatusMode::automatic, 1000, true}));
+  EXPECT_EQ(std::get<Options>(parse({"2e3", "--json", "--from=2000"})),
+            (Options{2000, OutputForm::json, StatusMode::automatic, 2000}));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"5", "--help"})));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"-h"})));
   // Help answers a sound command line only, in whatever order.
@@ -80,6 +84,14 @@ TEST(ParseCommandLine, UsageErrors) {
       {{"-x", "5"}, "unknown option '-x'"},
       {{"--json", "--candidate", "5"}, "--json and --candidate cannot be used together"},
       {{"--cutoffs", "5", "--json"}, "--cutoffs and --json cannot be used together"},
+      {{"--from", "0", "5"}, "--from 0 must lie in 1..5"},
+      {{"--from=6", "5"}, "--from 6 must lie in 1..5"},
+      {{"5", "--from"}, "--from needs a value: --from A"},
+      {{"--from", "x", "5"},
+       "invalid --from 'x': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+      {{"--from", "2", "--candidate", "5"},
+       "--from and --candidate cannot be used together: a candidate's claim counts from 1"},
+      {{"--atlas", "--candidate", "5"}, "--atlas and --candidate cannot be used together"},
       {{"-5"}, "invalid N '-5': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
       {{"--", "--json"},
        "invalid N '--json': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
@@ -93,20 +105,59 @@ TEST(FormatReport, EveryForm) {
   Census const complete{{2, 0, std::nullopt}, {1, 6}, {}};
   Census const with_next{{3, 16, 24}, {1, 6, 315}, {}};
   Census const none{{0, 0, std::nullopt}, {}, {}};
-  EXPECT_EQ(format_report(OutputForm::lines, 1000, with_next),
-            "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n");
-  EXPECT_EQ(format_report(OutputForm::lines, 6, complete), "F(6) = 2\n");
-  EXPECT_EQ(format_report(OutputForm::lines, 0, none), "F(0) = 0\n");
-  EXPECT_EQ(format_report(OutputForm::cutoffs, 1000, with_next),
-            "F(1000) = 3\nfirst cutoff for length 1: 1\nfirst cutoff for length 2: 6\n"
-            "first cutoff for length 3: 315\n16 of 24 strict patterns of length 4 occurred by 1000\n");
-  EXPECT_EQ(format_report(OutputForm::candidate, 1000, with_next), "3 315\n");
-  EXPECT_EQ(format_report(OutputForm::json, 1000, with_next),
-            "{\"n\": 1000, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n");
-  EXPECT_EQ(format_report(OutputForm::json, 6, complete),
-            "{\"n\": 6, \"f\": 2, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [1, 6]}\n");
-  EXPECT_EQ(format_report(OutputForm::json, 0, none),
-            "{\"n\": 0, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n");
+  // The census through 8 with its record: [0, 2, 1] first ends at 8, [1, 0, 2] at 7.
+  Census const at_8{{2, 2, 6}, {1, 6}, {{1}, {3, 6}, {0, 8, 7, 0, 0, 0}}};
+  struct Case {
+    Options options;
+    Census const& census;
+    std::string report;
+  } const cases[] = {
+      {{1000}, with_next, "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n"},
+      {{6}, complete, "F(6) = 2\n"},
+      {{0}, none, "F(0) = 0\n"},
+      {{1000, OutputForm::cutoffs},
+       with_next,
+       "F(1000) = 3\nfirst cutoff for length 1: 1\nfirst cutoff for length 2: 6\n"
+       "first cutoff for length 3: 315\n16 of 24 strict patterns of length 4 occurred by 1000\n"},
+      {{1000, OutputForm::candidate}, with_next, "3 315\n"},
+      {{1000, OutputForm::json},
+       with_next,
+       "{\"n\": 1000, \"from\": 1, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n"},
+      {{6, OutputForm::json},
+       complete,
+       "{\"n\": 6, \"from\": 1, \"f\": 2, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [1, 6]}\n"},
+      {{0, OutputForm::json},
+       none,
+       "{\"n\": 0, \"from\": 1, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
+      {{8, OutputForm::lines, StatusMode::automatic, 1, true},
+       at_8,
+       "F(8) = 2\n2 of 6 strict patterns of length 3 occurred by 8\n"
+       "patterns of length 1:\n[0] first at 1\n"
+       "patterns of length 2:\n[0, 1] first at 3\n[1, 0] first at 6\n"
+       "patterns of length 3:\n[0, 1, 2] none by 8\n[0, 2, 1] first at 8\n[1, 0, 2] first at 7\n"
+       "[1, 2, 0] none by 8\n[2, 0, 1] none by 8\n[2, 1, 0] none by 8\n"},
+      // A window says so in every line; from 1 is the whole census.
+      {{1000, OutputForm::cutoffs, StatusMode::automatic, 7, true},
+       at_8,
+       "F(7..1000) = 2\nfirst cutoff for length 1: 1\nfirst cutoff for length 2: 6\n"
+       "2 of 6 strict patterns of length 3 occurred in 7..1000\n"
+       "patterns of length 1:\n[0] first at 1\n"
+       "patterns of length 2:\n[0, 1] first at 3\n[1, 0] first at 6\n"
+       "patterns of length 3:\n[0, 1, 2] none in 7..1000\n[0, 2, 1] first at 8\n[1, 0, 2] first at 7\n"
+       "[1, 2, 0] none in 7..1000\n[2, 0, 1] none in 7..1000\n[2, 1, 0] none in 7..1000\n"},
+      {{8, OutputForm::json, StatusMode::automatic, 2, true},
+       at_8,
+       "{\"n\": 8, \"from\": 2, \"f\": 2, \"next_seen\": 2, \"next_total\": 6, \"cutoffs\": [1, 6], \"atlas\": ["
+       "{\"length\": 1, \"patterns\": [{\"ranks\": [0], \"first\": 1}]}, "
+       "{\"length\": 2, \"patterns\": [{\"ranks\": [0, 1], \"first\": 3}, {\"ranks\": [1, 0], \"first\": 6}]}, "
+       "{\"length\": 3, \"patterns\": [{\"ranks\": [0, 1, 2], \"first\": null}, {\"ranks\": [0, 2, 1], \"first\": 8}, "
+       "{\"ranks\": [1, 0, 2], \"first\": 7}, {\"ranks\": [1, 2, 0], \"first\": null}, "
+       "{\"ranks\": [2, 0, 1], \"first\": null}, {\"ranks\": [2, 1, 0], \"first\": null}]}]}\n"},
+      {{0, OutputForm::json, StatusMode::automatic, 1, true},
+       none,
+       "{\"n\": 0, \"from\": 1, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [], \"atlas\": []}\n"},
+  };
+  for (auto const& c : cases) EXPECT_EQ(format_report(c.options, c.census), c.report);
 }
 
 } // namespace

@@ -275,6 +275,17 @@ Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, 
 
 Census census_through(std::uint64_t n, ProgressFn const& progress) { return census(1, n, sieve_source(), progress); }
 
+std::uint64_t census_memory(std::uint64_t from, std::uint64_t n) {
+  std::uint64_t const first_value = from > longest_length ? from - longest_length : 0;
+  // The sweep's chunk: values in 64 and 32 bits with their window, numbers and repeats.
+  std::uint64_t const sweep = (longest_length + chunk_size) * 12 + chunk_size * 9;
+  // Two records at once while a prefix is swept again, the first ends in
+  // order, and the atlas's text of about 40 bytes a pattern.
+  std::uint64_t patterns = 0;
+  for (std::uint64_t k = 1; k <= first_recorded_length + 1; ++k) patterns += factorial(k);
+  return sieving_memory(first_value, n, segment_size) + sweep + patterns * (3 * 8 + 40);
+}
+
 Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
   return census(from, n, sieve_source(), progress);
 }

@@ -68,6 +68,10 @@ Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, 
 Census census_through(std::uint64_t n, ProgressFn const& progress = {});
 Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress = {});
 
+// Bytes census_window(from, n) allocates at its peak, beyond what the
+// process holds when it starts.
+std::uint64_t census_memory(std::uint64_t from, std::uint64_t n);
+
 // F(n) from a totient table covering indices 0..n (entry 0 is never read),
 // the census over one segment. A table shorter than that is never read past
 // its end: blocks beyond it count as missing.

@@ -36,6 +36,14 @@ std::uint64_t limit_of(int resource) {
 
 std::uint64_t available_memory() { return std::min({system_available(), limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA)}); }
 
+std::uint64_t resident_memory() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t size = 0, resident = 0;
+  long const page_size = ::sysconf(_SC_PAGESIZE);
+  if (!(statm >> size >> resident) || page_size <= 0) return 0;
+  return resident * static_cast<std::uint64_t>(page_size);
+}
+
 std::string format_bytes(long double bytes) {
   static char const* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB", "ZiB", "YiB"};
   std::size_t unit = 0;

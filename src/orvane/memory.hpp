@@ -10,6 +10,9 @@ namespace orvane {
 // by the address-space and data limits set on the process.
 std::uint64_t available_memory();
 
+// Bytes this process holds in memory now: its resident set.
+std::uint64_t resident_memory();
+
 // Bytes as "1.5 GiB", "640 KiB", "12 bytes".
 std::string format_bytes(long double bytes);
 

@@ -46,11 +46,13 @@ std::optional<std::uint64_t> parse_bound(std::string_view text) {
 Command parse_command_line(std::span<char const* const> arguments) {
   Options options;
   std::optional<std::string_view> bound;
+  std::optional<std::string_view> from;
   // Help and version answer only a command line that is otherwise sound,
   // wherever they stand in it.
   std::optional<Command> answer;
   bool options_ended = false;
-  for (std::string_view argument : arguments) {
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    std::string_view const argument = arguments[at];
     bool const is_option =
         !options_ended && argument.size() > 1 && argument[0] == '-' && !(argument[1] >= '0' && argument[1] <= '9');
     if (!is_option) {
@@ -65,6 +67,15 @@ Command parse_command_line(std::span<char const* const> arguments) {
       if (!answer) answer = ShowHelp{};
     } else if (argument == "-V" || argument == "--version") {
       if (!answer) answer = ShowVersion{};
+    } else if (argument == "--from" || argument.starts_with("--from=")) {
+      if (argument == "--from") {
+        if (at + 1 == arguments.size()) return UsageError{"--from needs a value: --from A"};
+        from = arguments[++at];
+      } else {
+        from = argument.substr(7);
+      }
+    } else if (argument == "--atlas") {
+      options.atlas = true;
     } else if (argument == "--status") {
       options.status = StatusMode::on;
     } else if (argument == "--no-status") {
@@ -88,8 +99,21 @@ Command parse_command_line(std::span<char const* const> arguments) {
                         "': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"};
     options.n = *n;
   }
+  if (from) {
+    std::optional<std::uint64_t> a = parse_bound(*from);
+    if (!a)
+      return UsageError{"invalid --from '" + std::string(*from) +
+                        "': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"};
+    options.from = *a;
+  }
   if (answer) return *answer;
   if (!bound) return UsageError{"missing N"};
+  if (from && (options.from < 1 || options.from > options.n))
+    return UsageError{"--from " + std::string(*from) + " must lie in 1.." + std::to_string(options.n)};
+  if (from && options.form == OutputForm::candidate)
+    return UsageError{"--from and --candidate cannot be used together: a candidate's claim counts from 1"};
+  if (options.atlas && options.form == OutputForm::candidate)
+    return UsageError{"--atlas and --candidate cannot be used together"};
   return options;
 }
 

@@ -17,6 +17,8 @@ struct Options {
   std::uint64_t n = 0;
   OutputForm form = OutputForm::lines;
   StatusMode status = StatusMode::automatic;
+  std::uint64_t from = 1; // the census counts the blocks that end at from..n
+  bool atlas = false;     // every pattern's first block, after the report
   friend bool operator==(Options const&, Options const&) = default;
 };
 

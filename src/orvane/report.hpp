@@ -9,8 +9,9 @@
 
 namespace orvane {
 
-// The whole standard output of a run in the given form. The candidate form
-// needs at least one complete length (f >= 1).
-std::string format_report(OutputForm form, std::uint64_t n, Census const& census);
+// The whole standard output of a run in the options' form, over the
+// window options.from..options.n, with the atlas when asked. The candidate
+// form needs at least one complete length (f >= 1).
+std::string format_report(Options const& options, Census const& census);
 
 } // namespace orvane

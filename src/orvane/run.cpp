@@ -44,7 +44,15 @@ Options:
       --candidate    print only "F c", the largest complete length and its
                      first cutoff: a candidate file that quorvel verifies
       --json         print one JSON object:
-                     {"n", "f", "next_seen", "next_total", "cutoffs"}
+                     {"n", "from", "f", "next_seen", "next_total", "cutoffs"}
+                     and "atlas" with --atlas
+      --atlas        after the report, every pattern of each length 1..F(N)
+                     and F(N) + 1, in lexicographic order, with the end of the
+                     first block that has it ("first at e") or "none by N"
+      --from A       the census of a window: only the blocks that end at
+                     A..N count (they may read values before A); prints
+                     F(A..N) and "in A..N"; A in 1..N, written like N; its
+                     cost is its width, not the values below A
       --status       show progress on standard error even when it is not a
                      terminal (by default only a terminal shows it); into a
                      file or pipe, a plain line every 2 seconds
@@ -52,14 +60,32 @@ Options:
   -h, --help         print this help
   -V, --version      print the version
 
-Example:
+Examples:
   $ orvane 1000
   F(1000) = 3
   16 of 24 strict patterns of length 4 occurred by 1000
+  $ orvane --atlas 8
+  F(8) = 2
+  2 of 6 strict patterns of length 3 occurred by 8
+  patterns of length 1:
+  [0] first at 1
+  patterns of length 2:
+  [0, 1] first at 3
+  [1, 0] first at 6
+  patterns of length 3:
+  [0, 1, 2] none by 8
+  [0, 2, 1] first at 8
+  [1, 0, 2] first at 7
+  [1, 2, 0] none by 8
+  [2, 0, 1] none by 8
+  [2, 1, 0] none by 8
+  $ orvane --from 1e12 1000001000000
+  F(1000000000000..1000001000000) = 3
+  18 of 24 strict patterns of length 4 occurred in 1000000000000..1000001000000
 
 Exit status: 0 success; 1 the run could not finish (too little memory for
 the sieving primes, output that could not be written, no candidate for
-N = 0); 2 a usage error.
+N = 0); 2 a usage error (--candidate with --atlas or --from among them).
 )";
 
 // Writes all of text to fd; returns 0 or the errno of the failed write.
@@ -91,13 +117,17 @@ int print(std::string const& text) {
   return 0;
 }
 
-// Says so when the census through n needs more memory than there is.
-std::optional<std::string> too_large(std::uint64_t n, CensusEngine engine) {
+// Says so when the census needs more memory than there is: what it will
+// allocate and what the process holds already, against what it may have.
+std::optional<std::string> too_large(Options const& options, CensusEngine engine) {
   std::uint64_t const available = available_memory();
-  std::uint64_t const needed = engine.memory_needed(n);
+  std::uint64_t const needed = resident_memory() + engine.memory_needed(options.from, options.n);
   if (needed < available) return std::nullopt;
-  return "the census through " + std::to_string(n) + " needs " + format_bytes(static_cast<long double>(needed)) +
-         " of memory, but only " + format_bytes(static_cast<long double>(available)) + " is available";
+  std::string const census = options.from <= 1
+                                 ? "the census through " + std::to_string(options.n)
+                                 : "the census of " + std::to_string(options.from) + ".." + std::to_string(options.n);
+  return census + " needs " + format_bytes(static_cast<long double>(needed)) + " of memory, but only " +
+         format_bytes(static_cast<long double>(available)) + " is available";
 }
 
 StatusLine status_line_for(StatusMode mode) {
@@ -109,7 +139,7 @@ StatusLine status_line_for(StatusMode mode) {
 }
 
 int run(Options const& options, CensusEngine engine) {
-  if (auto refusal = too_large(options.n, engine)) return fail(*refusal, 1);
+  if (auto refusal = too_large(options, engine)) return fail(*refusal, 1);
   StatusLine status = status_line_for(options.status);
   if (status.enabled) erase_status_on_interrupt();
   ProgressFn progress;
@@ -120,7 +150,7 @@ int run(Options const& options, CensusEngine engine) {
   Census result;
   try {
     show_status(status, 0);
-    result = engine.run(options.n, progress);
+    result = engine.run(options.from, options.n, progress);
   } catch (std::bad_alloc const&) {
     clear_status(status);
     return fail("out of memory", 1);
@@ -128,15 +158,10 @@ int run(Options const& options, CensusEngine engine) {
   clear_status(status);
   if (options.form == OutputForm::candidate && result.cutoffs.empty())
     return fail("no length is complete by " + std::to_string(options.n) + ", so there is no candidate", 1);
-  return print(format_report(options.form, options.n, result));
+  return print(format_report(options, result));
 }
 
 } // namespace
-
-Census run_census_through(std::uint64_t n, ProgressFn const& progress) { return census_through(n, progress); }
-
-// The sieving primes up to sqrt(n), and room for the segments and bitmaps.
-std::uint64_t census_memory(std::uint64_t n) { return sieving_memory(0, n, 1u << 15) + (std::uint64_t{16} << 20); }
 
 int main_entry(int argc, char const* const* argv, CensusEngine engine) {
   // A closed pipe becomes a write error reported like any other.

@@ -8,16 +8,15 @@
 
 namespace orvane {
 
-// How a run computes its census, and the memory that takes besides a few MiB.
+// How a run computes its census of the blocks that end at from..n, and the
+// memory that takes beyond what the process holds at its start.
 struct CensusEngine {
-  Census (*run)(std::uint64_t n, ProgressFn const& progress);
-  std::uint64_t (*memory_needed)(std::uint64_t n);
+  Census (*run)(std::uint64_t from, std::uint64_t n, ProgressFn const& progress);
+  std::uint64_t (*memory_needed)(std::uint64_t from, std::uint64_t n);
 };
 
 // The segmented census.
-Census run_census_through(std::uint64_t n, ProgressFn const& progress);
-std::uint64_t census_memory(std::uint64_t n);
-inline constexpr CensusEngine segmented_census{run_census_through, census_memory};
+inline constexpr CensusEngine segmented_census{census_window, census_memory};
 
 // Exit statuses: 0 success, 1 a run that could not finish (memory, output),
 // 2 a usage error.

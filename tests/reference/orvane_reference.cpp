@@ -144,7 +144,7 @@ Census census_of_values(std::span<std::uint64_t const> table, std::uint64_t offs
 
 FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n) { return census(table, n).result; }
 
-Census run_census(std::uint64_t n, ProgressFn const& progress) {
+Census run_census(std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
   // The sieve is the first half of the work shown, the census the second.
   ProgressFn sieving = [&](std::uint64_t done, std::uint64_t total) {
     if (progress) progress(done, 2 * total);
@@ -153,7 +153,7 @@ Census run_census(std::uint64_t n, ProgressFn const& progress) {
   ProgressFn counting = [&](std::uint64_t done, std::uint64_t total) {
     if (progress) progress(total + done, 2 * total);
   };
-  return census(table, n, counting);
+  return census(table, from, n, counting);
 }
 
 } // namespace orvane_reference

@@ -27,7 +27,7 @@ orvane::Census census_of_values(std::span<std::uint64_t const> values, std::uint
                                 std::uint64_t n, orvane::ProgressFn const& progress = {});
 orvane::FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n);
 
-// The table through n, then the census; progress counts both halves.
-orvane::Census run_census(std::uint64_t n, orvane::ProgressFn const& progress);
+// The table through n, then the census of from..n; progress counts both halves.
+orvane::Census run_census(std::uint64_t from, std::uint64_t n, orvane::ProgressFn const& progress);
 
 } // namespace orvane_reference

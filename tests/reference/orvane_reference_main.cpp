@@ -7,7 +7,7 @@
 namespace {
 
 // The whole 64-bit table: 8 (n + 1) bytes.
-std::uint64_t table_memory(std::uint64_t n) { return n >= UINT64_MAX / 8 ? UINT64_MAX : 8 * (n + 1); }
+std::uint64_t table_memory(std::uint64_t, std::uint64_t n) { return n >= UINT64_MAX / 8 ? UINT64_MAX : 8 * (n + 1); }
 
 } // namespace
 
