@@ -1,4 +1,5 @@
 // The built orvane end to end, and checked against the built quorvel.
+#include "compute_f.hpp"
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,36 @@ TEST(OrvaneCli, TheMemoryLimitOfTheProcessCounts) {
   std::string const prefix = "orvane: error: the census through 18446744073709551615 needs ";
   EXPECT_EQ(refused.err.substr(0, prefix.size()), prefix);
   EXPECT_TRUE(refused.err.ends_with(" of memory, but only 256.0 MiB is available\n")) << refused.err;
+  // The sieving powers of 10^16 take more than 330000 KiB: refused before
+  // they are allocated, not ended by running out of memory.
+  limited.address_space_limit = 330000ul << 10;
+  ProgramResult const too_large = run_orvane({"1e16"}, limited);
+  EXPECT_EQ(too_large.status, 1);
+  EXPECT_TRUE(too_large.err.starts_with("orvane: error: the census through 10000000000000000 needs ")) << too_large.err;
+}
+
+// What the memory check counts on, the census's allocations on top of what
+// the process holds at its start, bounds the real peak, and not loosely:
+// stored sieving primes, streamed ones, windows and the whole census.
+TEST(OrvaneCli, TheMemoryFigureBoundsThePeak) {
+  if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory counts too";
+  std::uint64_t const start = run_orvane({"1"}).peak_bytes;
+  struct Case {
+    std::uint64_t from, n;
+  } const cases[] = {
+      {1, 1000000},
+      {1, 100000000},
+      {1000000000000, 1000010000000},
+      {99999999900000, 100000000000000},
+      {9999999999900000, 10000000000000000},
+  };
+  for (auto const& c : cases) {
+    ProgramResult const run = run_orvane({"--from", std::to_string(c.from), std::to_string(c.n)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::uint64_t const figure = start + orvane::census_memory(c.from, c.n);
+    EXPECT_GE(figure, run.peak_bytes) << c.from << ".." << c.n;
+    EXPECT_LE(figure, run.peak_bytes * 3 / 2) << c.from << ".." << c.n;
+  }
 }
 
 TEST(OrvaneCli, OutputThatCannotBeWrittenIsAnError) {

@@ -1,6 +1,7 @@
 // Running a built program as a child process and capturing what it wrote.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ struct ProgramResult {
   std::string out;
   std::string err;
   int status = -1; // exit status, or 128 + signal number
+  std::uint64_t peak_bytes = 0; // the child's peak resident set
 };
 
 enum class StdoutMode { pipe, closed, dev_full, pipe_closed_by_reader };
