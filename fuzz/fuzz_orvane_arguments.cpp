@@ -68,21 +68,34 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   for (auto const& argument : arguments) argv.push_back(argument.c_str());
   orvane::Command const command = orvane::parse_command_line(argv);
   if (auto const* options = std::get_if<orvane::Options>(&command)) {
-    // The one argument that is not an option is N.
+    // The one argument that is not an option nor the value of --from is N;
+    // the window starts at that value, 1 without it, and lies within 1..N.
     bool found = false;
     bool options_ended = false;
-    for (auto const& argument : arguments) {
+    std::uint64_t from = 1;
+    bool from_given = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      std::string const& argument = arguments[i];
       bool const is_option =
           !options_ended && argument.size() > 1 && argument[0] == '-' && !(argument[1] >= '0' && argument[1] <= '9');
       if (argument == "--" && !options_ended) {
         options_ended = true;
         continue;
       }
+      if (is_option && argument == "--from" && i + 1 < arguments.size()) {
+        from = bound_plainly(arguments[++i]).value_or(0);
+        from_given = true;
+        continue;
+      }
+      if (is_option && argument.starts_with("--from=")) {
+        from = bound_plainly(argument.substr(7)).value_or(0);
+        from_given = true;
+      }
       if (is_option) continue;
       if (found || bound_plainly(argument) != options->n) std::abort();
       found = true;
     }
-    if (!found) std::abort();
+    if (!found || options->from != from || from < 1 || (from > options->n && from_given)) std::abort();
   }
   return 0;
 }

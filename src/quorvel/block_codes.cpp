@@ -90,8 +90,10 @@ void codes_baseline(std::size_t k, std::uint32_t const* values, std::size_t coun
 
 // GCC 12's unmasked AVX-512 intrinsics pass an undefined vector as the
 // masked-off source, and it warns of that inside its own header.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Sixteen blocks a step. Written out, since the compiler does not turn the
 // popcount of the digits into the vector instruction.
@@ -151,7 +153,9 @@ template <std::size_t k>
   default: return codes_avx512_of_length<10>(values, count, codes);
   }
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 } // namespace

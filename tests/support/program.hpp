@@ -10,7 +10,7 @@ namespace test_support {
 struct ProgramResult {
   std::string out;
   std::string err;
-  int status = -1; // exit status, or 128 + signal number
+  int status = -1;              // exit status, or 128 + signal number
   std::uint64_t peak_bytes = 0; // the child's peak resident set
 };
 
