@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvane against its plain census, side by side in one run: hyperfine medians
-# and their ratio at N = 200000000, and the peak resident memory of the fast
-# census at N = 2e9 (the plain one would need a 16 GB table there).
+# and their ratio at N = 200000000, what --atlas adds there, and the peak
+# resident memory of the fast census at N = 2e9 (the plain one would need a
+# 16 GB table there).
 #   bench/compare_orvane.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,11 +15,13 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 hyperfine -N --runs "$runs" --export-json "$work/run.json" \
-  "$build/orvane-reference 200000000" "$build/orvane 200000000" >/dev/null
-read -r plain fast < <(python3 -c '
+  "$build/orvane-reference 200000000" "$build/orvane 200000000" "$build/orvane --atlas 200000000" >/dev/null
+read -r plain fast atlas < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(r[0]["median"], r[1]["median"])' "$work/run.json")
+print(r[0]["median"], r[1]["median"], r[2]["median"])' "$work/run.json")
+printf 'orvane --atlas 200000000: %.3f s, %+.1f%% on the census without it\n' "$atlas" \
+  "$(python3 -c "print(100 * ($atlas / $fast - 1))")"
 peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
 printf 'orvane 200000000: plain %.3f s, fast %.3f s (medians of %s), %.1fx\n' "$plain" "$fast" "$runs" \
   "$(python3 -c "print($plain / $fast)")"

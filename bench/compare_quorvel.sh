@@ -13,7 +13,7 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '%-14s %12s %12s %8s %14s %14s\n' claim plain fast ratio "plain peak" "fast peak"
-for claim in "4 200000000" "10 200000000"; do
+for claim in "4 185910725" "10 200000000"; do
   file="$work/${claim// /_}.txt"
   echo "$claim" >"$file"
   hyperfine -N -i --runs "$runs" --export-json "$work/run.json" --style none \

@@ -79,6 +79,23 @@ TEST(OrvaneCli, AtlasAndWindowsAgreeWithThePlainCensus) {
   }
 }
 
+TEST(OrvaneCli, EveryThreadCountPrintsTheSame) {
+  for (std::vector<std::string> const& arguments : std::vector<std::vector<std::string>>{
+           {"--atlas", "--cutoffs", "3e6"},
+           {"--json", "--atlas", "--from", "1000000000000", "1000003000000"},
+       }) {
+    std::vector<std::string> one = arguments;
+    one.insert(one.begin(), {"--threads", "1"});
+    ProgramResult const expected = run_orvane(one);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (int threads = 2; threads <= 8; ++threads) {
+      std::vector<std::string> more = arguments;
+      more.insert(more.begin(), {"-t", std::to_string(threads)});
+      expect_result(run_orvane(more), expected.out, "", 0);
+    }
+  }
+}
+
 TEST(OrvaneCli, HelpExplainsFAndTheOptions) {
   ProgramResult const help = run_orvane({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -153,13 +170,15 @@ TEST(OrvaneCli, TheMemoryFigureBoundsThePeak) {
       {99999999900000, 100000000000000},
       {9999999999900000, 10000000000000000},
   };
-  for (auto const& c : cases) {
-    ProgramResult const run = run_orvane({"--from", std::to_string(c.from), std::to_string(c.n)});
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::uint64_t const figure = start + orvane::census_memory(c.from, c.n);
-    EXPECT_GE(figure, run.peak_bytes) << c.from << ".." << c.n;
-    EXPECT_LE(figure, run.peak_bytes * 3 / 2) << c.from << ".." << c.n;
-  }
+  for (auto const& c : cases)
+    for (unsigned threads : {1u, 2u, 4u}) {
+      ProgramResult const run =
+          run_orvane({"-t", std::to_string(threads), "--from", std::to_string(c.from), std::to_string(c.n)});
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::uint64_t const figure = start + orvane::census_memory(c.from, c.n, threads);
+      EXPECT_GE(figure, run.peak_bytes) << c.from << ".." << c.n << " on " << threads;
+      EXPECT_LE(figure, run.peak_bytes * 3 / 2) << c.from << ".." << c.n << " on " << threads;
+    }
 }
 
 TEST(OrvaneCli, OutputThatCannotBeWrittenIsAnError) {

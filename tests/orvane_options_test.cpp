@@ -61,6 +61,8 @@ TEST(ParseCommandLine, OptionsInAnyOrder) {
   EXPECT_EQ(std::get<Options>(parse({"--", "5"})), (Options{5}));
   EXPECT_EQ(std::get<Options>(parse({"--from", "1e3", "--atlas", "2e3"})),
             (Options{2000, OutputForm::lines, StatusMode::automatic, 1000, true}));
+  EXPECT_EQ(std::get<Options>(parse({"-t", "3", "5"})).threads, 3u);
+  EXPECT_EQ(std::get<Options>(parse({"--threads=8", "5"})).threads, 8u);
   EXPECT_EQ(std::get<Options>(parse({"2e3", "--json", "--from=2000"})),
             (Options{2000, OutputForm::json, StatusMode::automatic, 2000}));
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"5", "--help"})));
@@ -92,6 +94,9 @@ TEST(ParseCommandLine, UsageErrors) {
       {{"--from", "2", "--candidate", "5"},
        "--from and --candidate cannot be used together: a candidate's claim counts from 1"},
       {{"--atlas", "--candidate", "5"}, "--atlas and --candidate cannot be used together"},
+      {{"-t", "0", "5"}, "invalid thread count '0': expected a number from 1 to 4096"},
+      {{"--threads=x", "5"}, "invalid thread count 'x': expected a number from 1 to 4096"},
+      {{"5", "--threads"}, "--threads needs a value: --threads N"},
       {{"-5"}, "invalid N '-5': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
       {{"--", "--json"},
        "invalid N '--json': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},

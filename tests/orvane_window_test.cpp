@@ -2,6 +2,7 @@
 // against the plain census over the same window, merged from any split, and
 // far out against totients of factored values.
 #include "census_record.hpp"
+#include "chunk_schedule.hpp"
 #include "compute_f.hpp"
 #include "totients_through.hpp"
 
@@ -124,6 +125,23 @@ TEST(Window, FarOut) {
     EXPECT_EQ(orvane::census_window(w.from, w.n), orvane_reference::census_of_values(plain, offset, w.from, w.n))
         << w.from;
   }
+}
+
+// Every thread count, with chunks whose boundaries fall on and around the
+// first cutoffs (6, 315) and on blocks with ties (chunks of 1 and 2 ends),
+// gives the census of the plain one.
+TEST(Threads, AnyCountAndAnyChunksGiveTheSameCensus) {
+  Table const phi = orvane::totients_through(3000);
+  for (unsigned threads = 1; threads <= 8; ++threads)
+    for (std::uint64_t chunk : {1u, 2u, 3u, 5u, 157u, 314u, 315u, 1000u})
+      for (Window const w : {Window{1, 3000}, Window{1, 315}, Window{7, 2000}, Window{300, 3000}}) {
+        orvane::CensusRun run;
+        run.scheduler = orvane::thread_scheduler(threads);
+        run.chunk_size = chunk;
+        run.first_length = chunk % 2 ? 5 : 2; // lengths joining as others complete, too
+        ASSERT_EQ(orvane::census(w.from, w.n, run), orvane_reference::census(phi, w.from, w.n))
+            << threads << " threads, chunks of " << chunk << ", " << w.from << ".." << w.n;
+      }
 }
 
 } // namespace

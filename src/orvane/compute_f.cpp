@@ -31,9 +31,13 @@
 #include "compute_f.hpp"
 
 #include "block_ranks.hpp"
+#include "chunk_schedule.hpp"
 #include "totients_through.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace orvane {
 namespace {
@@ -128,13 +132,12 @@ bool note(LengthRecord& length, std::uint64_t r, std::uint64_t e) {
 }
 
 // Sweeps the blocks that end at first_end..last_end into the record, for its
-// lengths 1..K. With stop_on_complete, the sweep ends with the block at
-// which length K completes. Returns the last end swept.
-std::uint64_t sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t first_end,
-                         std::uint64_t last_end, bool stop_on_complete, ProgressFn const& progress = {}) {
+// lengths 1..K, and adds the values it reads to swept as it goes.
+void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
+                std::atomic<std::uint64_t>* swept = nullptr) {
   std::uint64_t const K = record.lengths.size();
-  LengthRecord& top = record.lengths.back();
-  std::uint64_t* const top_first = top.first_end.empty() ? nullptr : top.first_end.data();
+  LengthRecord const& top = record.lengths.back();
+  std::uint64_t const* const top_first = top.first_end.empty() ? nullptr : top.first_end.data();
   std::uint64_t factorials[longest_length + 1];
   for (std::uint64_t k = 0; k <= K; ++k) factorials[k] = factorial(k);
 
@@ -143,8 +146,6 @@ std::uint64_t sweep_into(CensusRecord& record, TotientSource const& source, std:
   Sweep sweep(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size - 1, last_end - first_value) + 1));
   sweep.kernel = widest_rank_kernel();
   sweep.next_index = first_value;
-  std::uint64_t swept = last_end;
-  std::uint64_t reported = first_value;
   // Lengths below this one are complete: nothing new to note for them. Most
   // blocks that are not strict to K are strict only to a complete length.
   std::uint64_t lowest_open = 1;
@@ -162,8 +163,8 @@ std::uint64_t sweep_into(CensusRecord& record, TotientSource const& source, std:
         continue; // index 0 ends no block
       if (d.repeats[i]) [[unlikely]]
         tie_reaches = std::max(tie_reaches, nearest_equal(d.values + i, e, K));
-      if (e < first_end || e > last_end) [[unlikely]]
-        continue; // read for the blocks after it, or past the range
+      if (e < first_end) [[unlikely]]
+        continue; // read for the blocks after it
       std::uint64_t const strict_length = std::min(K, e - tie_reaches);
       std::uint64_t const number = d.rank[i];
       // A pattern of length K seen before was seen with all its suffixes.
@@ -175,21 +176,14 @@ std::uint64_t sweep_into(CensusRecord& record, TotientSource const& source, std:
       if (lowest_open <= K && record.lengths[lowest_open - 1].seen == record.lengths[lowest_open - 1].total)
           [[unlikely]]
         update_lowest_open();
-      if (stop_on_complete && top.seen == top.total) {
-        swept = e;
-        sweep.tie_reaches = tie_reaches;
-        return false;
-      }
     }
     sweep.tie_reaches = tie_reaches;
     return true;
   };
-  source(first_value, last_end, [&](std::span<std::uint64_t const> values, std::uint64_t low) {
-    if (progress && low - reported >= progress_interval) progress(reported = low, last_end);
+  source(first_value, last_end, [&](std::span<std::uint64_t const> values, std::uint64_t) {
+    if (swept) *swept += values.size();
     return feed(sweep, values, static_cast<std::size_t>(K), visit);
   });
-  record.last = swept;
-  return swept;
 }
 
 // The swept lengths' first ends, patterns in lexicographic order.
@@ -240,58 +234,101 @@ TotientSource sieve_source() {
   };
 }
 
+TotientSource shared_sieve_source(std::uint64_t first, std::uint64_t last) {
+  // A narrow window far out streams its primes; otherwise the sieving powers
+  // through last are found once, by the first sweep that needs them.
+  if (streams_sieving_primes(first, last)) return sieve_source();
+  struct Shared {
+    std::once_flag found;
+    SievingPowers powers;
+  };
+  auto shared = std::make_shared<Shared>();
+  return [shared, last](std::uint64_t from, std::uint64_t to, SegmentConsumer const& consume) {
+    std::call_once(shared->found, [&] { shared->powers = find_sieving_powers(last); });
+    for_each_totient_segment(from, to, segment_size, consume, shared->powers);
+  };
+}
+
 CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
                            std::uint64_t K) {
   CensusRecord record = empty_record(first_end, last_end, K);
-  if (first_end <= last_end) sweep_into(record, source, first_end, last_end, false);
+  if (first_end <= last_end) sweep_into(record, source, first_end, last_end);
   return record;
+}
+
+Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
+  std::uint64_t const first = std::max<std::uint64_t>(from, 1);
+  if (n == 0 || first > n) return Census{};
+  TotientSource const source =
+      run.source ? run.source : shared_sieve_source(first > longest_length ? first - longest_length : 0, n);
+  ChunkScheduler const scheduler = run.scheduler.run ? run.scheduler : calling_thread_scheduler();
+  std::uint64_t K = 1;
+  while (K < run.first_length && within_counting_bound(K + 1, first, n)) ++K;
+  std::uint64_t const last = std::min(n, run.values_last);
+  if (first > last) return census_of_record(empty_record(first, first - 1, K), first, n);
+  ChunkPlan const plan = run.chunk_size ? ChunkPlan{first, last, run.chunk_size}
+                                        : plan_chunks(first, last, scheduler.workers, run.min_chunk);
+  for (;;) {
+    ChunkWork const work = [&](std::uint64_t i, std::atomic<std::uint64_t>& swept) {
+      CensusRecord record = empty_record(plan.chunk_first(i), plan.chunk_last(i), K);
+      sweep_into(record, source, plan.chunk_first(i), plan.chunk_last(i), &swept);
+      return record;
+    };
+    // Length K complete while K + 1 is admitted: it has to be recorded too.
+    StopTest const stop = [&](CensusRecord const& merged) {
+      LengthRecord const& top = merged.lengths.back();
+      return top.seen == top.total && within_counting_bound(K + 1, first, n);
+    };
+    MergedChunks const merged = scheduler.run(plan, work, stop, run.progress);
+    if (!merged.stopped) return census_of_record(merged.record, first, n);
+    ++K; // and sweep again from the start, so far only up to a first cutoff
+  }
 }
 
 Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, ProgressFn const& progress,
               std::uint64_t first_length) {
-  std::uint64_t const first = std::max<std::uint64_t>(from, 1);
-  if (n == 0 || first > n) return Census{};
-  std::uint64_t K = 1;
-  while (K < first_length && within_counting_bound(K + 1, first, n)) ++K;
-
-  CensusRecord record = empty_record(first, first - 1, K);
-  for (std::uint64_t next = first;;) {
-    ProgressFn const shown = [&](std::uint64_t done, std::uint64_t) {
-      if (progress) progress(done - first, n - first + 1);
-    };
-    std::uint64_t swept = sweep_into(record, source, next, n, within_counting_bound(K + 1, first, n), shown);
-    // Length K complete, and K + 1 admitted: sweep the prefix again with it.
-    while (record.lengths.back().seen == record.lengths.back().total && within_counting_bound(K + 1, first, n)) {
-      ++K;
-      record = empty_record(first, swept, K);
-      sweep_into(record, source, first, swept, false);
-    }
-    if (swept == n) break;
-    next = swept + 1;
-  }
-  if (progress) progress(n - first + 1, n - first + 1);
-  return census_of_record(record, first, n);
+  CensusRun run;
+  run.source = source;
+  run.progress = progress;
+  run.first_length = first_length;
+  return census(from, n, run);
 }
 
-Census census_through(std::uint64_t n, ProgressFn const& progress) { return census(1, n, sieve_source(), progress); }
+Census census_through(std::uint64_t n, ProgressFn const& progress) { return census_window(1, n, progress); }
 
-std::uint64_t census_memory(std::uint64_t from, std::uint64_t n) {
+Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads) {
+  CensusRun run;
+  run.progress = progress;
+  if (threads > 0) run.scheduler = thread_scheduler(threads);
+  return census(from, n, run);
+}
+
+std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned threads) {
+  // Workers beyond the number of chunks never start a sweep.
+  std::uint64_t const first = std::max<std::uint64_t>(from, 1);
+  threads = std::max(threads, 1u);
+  if (first <= n)
+    threads = static_cast<unsigned>(
+        std::min<std::uint64_t>(threads, plan_chunks(first, n, threads, CensusRun{}.min_chunk).count()));
   std::uint64_t const first_value = from > longest_length ? from - longest_length : 0;
-  // The sweep's chunk: values in 64 and 32 bits with their window, numbers and repeats.
-  std::uint64_t const sweep = (longest_length + chunk_size) * 12 + chunk_size * 9;
-  // Two records at once while a prefix is swept again, the first ends in
-  // order, and the atlas's text of about 40 bytes a pattern.
+  // Each worker's chunk: values in 64 and 32 bits with their window,
+  // numbers and repeats, and its record; the records waiting to be merged.
   std::uint64_t patterns = 0;
   for (std::uint64_t k = 1; k <= first_recorded_length + 1; ++k) patterns += factorial(k);
-  return sieving_memory(first_value, n, segment_size) + sweep + patterns * (3 * 8 + 40);
-}
-
-Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
-  return census(from, n, sieve_source(), progress);
+  std::uint64_t const sweep = (longest_length + chunk_size) * 12 + chunk_size * 9 + patterns * 8;
+  // The merged record and a copy while merging, the first ends in order and
+  // the atlas's text of about 40 bytes a pattern.
+  std::uint64_t const report = patterns * (3 * 8 + 40);
+  std::uint64_t sieves = sieving_memory(first_value, n, segment_size);
+  if (!streams_sieving_primes(first_value, n)) sieves += (threads - 1) * shared_sieving_memory(n, segment_size);
+  return sieves + threads * sweep + 64 * threads * patterns * 8 + report;
 }
 
 FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n) {
-  return census(1, n, table_source(table)).result;
+  CensusRun run;
+  run.source = table_source(table);
+  run.values_last = table.empty() ? 0 : table.size() - 1;
+  return census(1, n, run).result;
 }
 
 } // namespace orvane

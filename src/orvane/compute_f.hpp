@@ -2,6 +2,7 @@
 #pragma once
 
 #include "census_record.hpp"
+#include "chunk_schedule.hpp"
 #include "progress.hpp"
 
 #include <cstdint>
@@ -48,6 +49,10 @@ using TotientSource = std::function<void(std::uint64_t first, std::uint64_t last
 // The totients of the segmented sieve, from any index.
 TotientSource sieve_source();
 
+// The same for the sweeps of one census of first..last, on any threads:
+// the sieving powers are found once and shared.
+TotientSource shared_sieve_source(std::uint64_t first, std::uint64_t last);
+
 // The record of lengths 1..K of the blocks that end at first_end..last_end,
 // with the values read from the source.
 CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
@@ -57,20 +62,36 @@ CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end,
 // reach (F(10^10) = 4). A longer one joins when it completes.
 inline constexpr std::uint64_t first_recorded_length = 5;
 
+// How a census runs: where its values come from (the sieve by default), how
+// its chunks are scheduled (on the calling thread by default), and the
+// fewest block ends in a chunk.
+struct CensusRun {
+  TotientSource source;
+  ProgressFn progress;
+  std::uint64_t first_length = first_recorded_length;
+  ChunkScheduler scheduler;
+  std::uint64_t min_chunk = std::uint64_t{1} << 20;
+  std::uint64_t chunk_size = 0; // block ends in a chunk; 0: planned for the workers
+  // The source has no values past this index: later blocks count as missing.
+  std::uint64_t values_last = UINT64_MAX;
+};
+
 // F, the next length, the first cutoffs and the first ends of every pattern,
-// over the blocks that end at from..n (from >= 1), in one pass over the
-// totients from the source.
+// over the blocks that end at from..n (from >= 1): the records of chunks of
+// block ends, merged in order.
+Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run);
 Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, ProgressFn const& progress = {},
               std::uint64_t first_length = first_recorded_length);
 
 // The census over the segmented sieve: bounded memory for any n, and a
 // window's cost is its width and the sieving primes, never the values below it.
 Census census_through(std::uint64_t n, ProgressFn const& progress = {});
-Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress = {});
+// On that many worker threads; 0: on the calling thread.
+Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress = {}, unsigned threads = 0);
 
-// Bytes census_window(from, n) allocates at its peak, beyond what the
-// process holds when it starts.
-std::uint64_t census_memory(std::uint64_t from, std::uint64_t n);
+// Bytes census_window(from, n, .., threads) allocates at its peak, beyond
+// what the process holds when it starts.
+std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned threads = 1);
 
 // F(n) from a totient table covering indices 0..n (entry 0 is never read),
 // the census over one segment. A table shorter than that is never read past

@@ -74,6 +74,19 @@ Command parse_command_line(std::span<char const* const> arguments) {
       } else {
         from = argument.substr(7);
       }
+    } else if (argument == "-t" || argument == "--threads" || argument.starts_with("--threads=")) {
+      std::string_view value;
+      if (argument.starts_with("--threads=")) {
+        value = argument.substr(10);
+      } else {
+        if (at + 1 == arguments.size())
+          return UsageError{std::string(argument) + " needs a value: " + std::string(argument) + " N"};
+        value = arguments[++at];
+      }
+      std::optional<std::uint64_t> threads = parse_digits(value);
+      if (!threads || *threads < 1 || *threads > 4096)
+        return UsageError{"invalid thread count '" + std::string(value) + "': expected a number from 1 to 4096"};
+      options.threads = static_cast<unsigned>(*threads);
     } else if (argument == "--atlas") {
       options.atlas = true;
     } else if (argument == "--status") {

@@ -19,6 +19,7 @@ struct Options {
   StatusMode status = StatusMode::automatic;
   std::uint64_t from = 1; // the census counts the blocks that end at from..n
   bool atlas = false;     // every pattern's first block, after the report
+  unsigned threads = 0;   // worker threads; 0: one for each core this process may run on
   friend bool operator==(Options const&, Options const&) = default;
 };
 

@@ -4,6 +4,7 @@
 // partial.
 #include "run.hpp"
 
+#include "chunk_schedule.hpp"
 #include "compute_f.hpp"
 #include "memory.hpp"
 #include "options.hpp"
@@ -53,6 +54,8 @@ Options:
                      A..N count (they may read values before A); prints
                      F(A..N) and "in A..N"; A in 1..N, written like N; its
                      cost is its width, not the values below A
+  -t, --threads N    count on N threads (by default one for each core this
+                     process may run on); the output is the same for any N
       --status       show progress on standard error even when it is not a
                      terminal (by default only a terminal shows it); into a
                      file or pipe, a plain line every 2 seconds
@@ -121,7 +124,7 @@ int print(std::string const& text) {
 // allocate and what the process holds already, against what it may have.
 std::optional<std::string> too_large(Options const& options, CensusEngine engine) {
   std::uint64_t const available = available_memory();
-  std::uint64_t const needed = resident_memory() + engine.memory_needed(options.from, options.n);
+  std::uint64_t const needed = resident_memory() + engine.memory_needed(options.from, options.n, options.threads);
   if (needed < available) return std::nullopt;
   std::string const census = options.from <= 1
                                  ? "the census through " + std::to_string(options.n)
@@ -138,7 +141,8 @@ StatusLine status_line_for(StatusMode mode) {
   return status;
 }
 
-int run(Options const& options, CensusEngine engine) {
+int run(Options options, CensusEngine engine) {
+  if (options.threads == 0) options.threads = available_threads();
   if (auto refusal = too_large(options, engine)) return fail(*refusal, 1);
   StatusLine status = status_line_for(options.status);
   if (status.enabled) erase_status_on_interrupt();
@@ -150,7 +154,7 @@ int run(Options const& options, CensusEngine engine) {
   Census result;
   try {
     show_status(status, 0);
-    result = engine.run(options.from, options.n, progress);
+    result = engine.run(options.from, options.n, progress, options.threads);
   } catch (std::bad_alloc const&) {
     clear_status(status);
     return fail("out of memory", 1);

@@ -8,11 +8,12 @@
 
 namespace orvane {
 
-// How a run computes its census of the blocks that end at from..n, and the
-// memory that takes beyond what the process holds at its start.
+// How a run computes its census of the blocks that end at from..n on some
+// threads, and the memory that takes beyond what the process holds at its
+// start.
 struct CensusEngine {
-  Census (*run)(std::uint64_t from, std::uint64_t n, ProgressFn const& progress);
-  std::uint64_t (*memory_needed)(std::uint64_t from, std::uint64_t n);
+  Census (*run)(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads);
+  std::uint64_t (*memory_needed)(std::uint64_t from, std::uint64_t n, unsigned threads);
 };
 
 // The segmented census.

@@ -20,9 +20,10 @@
 //
 // Cost: about 1.4 strided updates per index at n = 2e8 (the sum of 1/q over
 // the powers sieved one by one), no hardware divide past the start, 16
-// bytes of scratch per segment position and 32 bytes per sieving power
-// (5 MB at n = 10^12). No index or step passes 2^64 - 1, so any last is
-// allowed.
+// bytes of scratch per segment position, 24 bytes per sieving power shared
+// by every sweep of a census and 8 for its next multiple in each (4 MB for
+// one sweep at n = 10^12). No index or step passes 2^64 - 1, so any last
+// is allowed.
 #include "totients_through.hpp"
 
 #include "odd_primes.hpp"
@@ -72,7 +73,7 @@ std::vector<SievingPower> sieving_powers(std::uint64_t last) {
       std::uint64_t const inverse = inverse_mod_2_64(p);
       // q <= last / p before each step keeps q * p below 2^64.
       for (std::uint64_t q = p, e = 1;; ++e) {
-        if (e > 1 || !in_pattern(p)) powers.push_back({q, e == 1 ? p - 1 : p, inverse, q});
+        if (e > 1 || !in_pattern(p)) powers.push_back({q, e == 1 ? p - 1 : p, inverse});
         if (q > last / p) break;
         q *= p;
       }
@@ -100,11 +101,12 @@ std::vector<PartialTotient> pattern_period_entries() {
 // index of the segment that starts at low. The step is taken only while it
 // stays within the segment, hi - j >= q, so j never passes 2^64 - 1 (q
 // reaches 2^63 and more far out, 3^40 for one).
-void sieve_power(SievingPower& power, std::uint64_t low, std::uint64_t hi, PartialTotient* partial) {
+void sieve_power(SievingPower const& power, std::uint64_t& next_multiple, std::uint64_t low, std::uint64_t hi,
+                 PartialTotient* partial) {
   std::uint64_t const q = power.q;
   std::uint64_t const phi_factor = power.phi_factor;
   std::uint64_t const inverse_p = power.inverse_p;
-  std::uint64_t j = power.next_multiple;
+  std::uint64_t j = next_multiple;
   if (j < low || j > hi) return; // below low only when marked 0: none is left
   for (;;) {
     PartialTotient& entry = partial[j - low];
@@ -113,7 +115,7 @@ void sieve_power(SievingPower& power, std::uint64_t low, std::uint64_t hi, Parti
     if (hi - j < q) break;
     j += q;
   }
-  power.next_multiple = j > UINT64_MAX - q ? 0 : j + q;
+  next_multiple = j > UINT64_MAX - q ? 0 : j + q;
 }
 
 // The first multiple of q at or after first, and above 0; 0 when there is
@@ -136,8 +138,8 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
         std::uint64_t const j = first_multiple(q, low);
         if (j != 0 && j <= hi) {
           if (inverse == 0) inverse = inverse_mod_2_64(p);
-          SievingPower power{q, e == 1 ? p - 1 : p, inverse, j};
-          sieve_power(power, low, hi, partial);
+          std::uint64_t next = j;
+          sieve_power(SievingPower{q, e == 1 ? p - 1 : p, inverse}, next, low, hi, partial);
         }
       }
       if (q > last / p) break;
@@ -168,7 +170,8 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
   if (segments.streamed)
     sieve_streamed_primes(low, hi, segments.last, partial);
   else
-    for (SievingPower& power : segments.powers) sieve_power(power, low, hi, partial);
+    for (std::size_t i = 0; i < segments.next_multiple.size(); ++i)
+      sieve_power((*segments.powers)[i], segments.next_multiple[i], low, hi, partial);
 
   // What is left of the cofactor is L = 2^t q, q being 1 or the one prime
   // factor above sqrt(last), and it contributes phi(2^t) phi(q). With b = 2^t
@@ -215,13 +218,24 @@ bool streams_sieving_primes(std::uint64_t first, std::uint64_t last) {
   return last - first < (std::uint64_t{1} << 20) && sieving_power_bound(last) * sizeof(SievingPower) > (64u << 20);
 }
 
-TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
+SievingPowers find_sieving_powers(std::uint64_t last) {
+  return std::make_shared<std::vector<SievingPower> const>(sieving_powers(last));
+}
+
+TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size,
+                                       SievingPowers const& powers) {
   TotientSegments segments;
   segments.next_index = first;
   segments.last = last;
-  segments.streamed = segment_size > last - first && streams_sieving_primes(first, last);
-  if (!segments.streamed) segments.powers = sieving_powers(last);
-  for (SievingPower& power : segments.powers) power.next_multiple = first_multiple(power.q, first);
+  segments.streamed = !powers && segment_size > last - first && streams_sieving_primes(first, last);
+  if (!segments.streamed) {
+    segments.powers = powers ? powers : find_sieving_powers(last);
+    // Shared powers found for a larger last include some beyond this one,
+    // whose first multiple lies past it: they never visit.
+    std::size_t const count = segments.powers->size();
+    segments.next_multiple.resize(count);
+    for (std::size_t i = 0; i < count; ++i) segments.next_multiple[i] = first_multiple((*segments.powers)[i].q, first);
+  }
   segments.pattern = pattern_period_entries();
   segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last - first) + 1));
   segments.sieve = runnable_segment_sieves().back();
@@ -289,12 +303,18 @@ std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_
   // and base primes. Then this sweep's period, scratch and values.
   std::uint64_t const period = pattern_period * sizeof(PartialTotient);
   std::uint64_t const inner = 2 * period + (std::uint64_t{1} << 15) * (sizeof(PartialTotient) + 8);
-  std::uint64_t primes = sieving_power_bound(last) * sizeof(SievingPower) + inner;
+  std::uint64_t primes = sieving_power_bound(last) * (sizeof(SievingPower) + sizeof(std::uint64_t)) + inner;
   if (streams_sieving_primes(first, last)) {
     segment_size = static_cast<std::size_t>(last - first) + 1;
     primes = (std::uint64_t{1} << 17) + 16 * (prime_count_bound(integer_sqrt(integer_sqrt(last))) + 1) + period;
   }
   return primes + period + segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
+}
+
+std::uint64_t shared_sieving_memory(std::uint64_t last, std::size_t segment_size) {
+  std::uint64_t const period = pattern_period * sizeof(PartialTotient);
+  return sieving_power_bound(last) * sizeof(std::uint64_t) + period +
+         segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,10 +16,12 @@ struct SievingPower {
   std::uint64_t q;
   std::uint64_t phi_factor;
   std::uint64_t inverse_p; // p * inverse_p = 1 modulo 2^64
-  // The next multiple of q a segment has to visit; 0 once none is left
-  // below 2^64.
-  std::uint64_t next_multiple;
 };
+
+// The sieving powers of every sweep that ends by some last, found once and
+// read by many sweeps at a time: the chunks of a census on its threads.
+using SievingPowers = std::shared_ptr<std::vector<SievingPower> const>;
+SievingPowers find_sieving_powers(std::uint64_t last);
 
 // An entry while the sieve runs: phi of the part of the index factored so
 // far, and the part that is left.
@@ -37,7 +40,10 @@ struct TotientSegments {
   // Whether the sieving primes are found anew for the one segment there is,
   // rather than kept in powers: a narrow window far out.
   bool streamed = false;
-  std::vector<SievingPower> powers;
+  SievingPowers powers;
+  // For each power, the next multiple a segment has to visit; 0 once none
+  // is left below 2^64.
+  std::vector<std::uint64_t> next_multiple;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period
   std::vector<PartialTotient> partial; // scratch, one entry per segment position
   SegmentSieve sieve = nullptr;        // the passes, for the widest vector unit there is
@@ -49,8 +55,10 @@ struct TotientSegments {
 bool streams_sieving_primes(std::uint64_t first, std::uint64_t last);
 
 // Starts a sweep over first..last in segments of at most segment_size
-// indices (one segment of the whole range when the primes are streamed).
-TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size);
+// indices (one segment of the whole range when the primes are streamed),
+// with the powers found for a last at least this one, or found here.
+TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size,
+                                       SievingPowers const& powers = {});
 inline TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
   return start_totient_segments(0, last, segment_size);
 }
@@ -66,9 +74,10 @@ std::vector<SegmentSieve> runnable_segment_sieves();
 // Sieves phi(first..last) a segment at a time and calls consume(values, low)
 // with each, phi(low ..) in values, until it returns false or last is reached.
 template <typename Consume>
-void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size_t segment_size, Consume&& consume) {
-  if (streams_sieving_primes(first, last)) segment_size = static_cast<std::size_t>(last - first) + 1;
-  TotientSegments segments = start_totient_segments(first, last, segment_size);
+void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size_t segment_size, Consume&& consume,
+                              SievingPowers const& powers = {}) {
+  if (!powers && streams_sieving_primes(first, last)) segment_size = static_cast<std::size_t>(last - first) + 1;
+  TotientSegments segments = start_totient_segments(first, last, segment_size, powers);
   std::vector<std::uint64_t> phi(segments.partial.size());
   // last - low is tested rather than low + segment_size, which may pass 2^64.
   for (std::uint64_t low = first;; low += segment_size) {
@@ -90,5 +99,9 @@ std::uint64_t sieving_power_bound(std::uint64_t n);
 // (reserved once at their bound) or the streamed primes' sieve, the small
 // primes' period, and its scratch and values for a segment.
 std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size);
+
+// Bytes of each further sweep that shares the powers of another: its next
+// multiples, period, scratch and values.
+std::uint64_t shared_sieving_memory(std::uint64_t last, std::size_t segment_size);
 
 } // namespace orvane

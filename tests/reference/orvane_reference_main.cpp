@@ -7,10 +7,16 @@
 namespace {
 
 // The whole 64-bit table: 8 (n + 1) bytes.
-std::uint64_t table_memory(std::uint64_t, std::uint64_t n) { return n >= UINT64_MAX / 8 ? UINT64_MAX : 8 * (n + 1); }
+std::uint64_t table_memory(std::uint64_t, std::uint64_t n, unsigned) {
+  return n >= UINT64_MAX / 8 ? UINT64_MAX : 8 * (n + 1);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-  return orvane::main_entry(argc, argv, orvane::CensusEngine{orvane_reference::run_census, table_memory});
+  // One thread whatever is asked: the plain census has no other way.
+  auto const run = [](std::uint64_t from, std::uint64_t n, orvane::ProgressFn const& progress, unsigned) {
+    return orvane_reference::run_census(from, n, progress);
+  };
+  return orvane::main_entry(argc, argv, orvane::CensusEngine{run, table_memory});
 }

@@ -1,0 +1,121 @@
+// Threads as a scheduler of chunks. Each worker takes the next chunk in
+// turn and computes its record alone; the calling thread (which does no
+// sweeping of its own, so one worker is one busy core) merges the records
+// in chunk order as they arrive (a record of lengths 1..5 is 1.3 KB, so
+// those that arrive early wait cheaply), tests the merged prefix, and shows
+// progress a few times a second from a shared count of values swept.
+// Merging is exact, so the result is the same for any number of threads.
+#include "chunk_schedule.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+MergedChunks run_here(ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop, ProgressFn const& progress) {
+  MergedChunks out;
+  std::atomic<std::uint64_t> swept{0};
+  std::uint64_t const total = plan.last - plan.first + 1;
+  for (std::uint64_t i = 0; i < plan.count(); ++i) {
+    CensusRecord record = work(i, swept);
+    out.record = i == 0 ? std::move(record) : merge_records(out.record, record);
+    if (progress) progress(plan.chunk_last(i) - plan.first + 1, total);
+    if (stop(out.record)) {
+      out.stopped = true;
+      break;
+    }
+  }
+  return out;
+}
+
+MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
+                            ProgressFn const& progress, unsigned threads) {
+  std::uint64_t const count = plan.count();
+  std::uint64_t const total = plan.last - plan.first + 1;
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<std::uint64_t> swept{0};
+  std::atomic<bool> cancelled{false};
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::map<std::uint64_t, CensusRecord> waiting; // records not merged yet, by chunk
+  std::exception_ptr failure;
+
+  auto worker = [&] {
+    while (!cancelled) {
+      std::uint64_t const i = next++;
+      if (i >= count) return;
+      try {
+        CensusRecord record = work(i, swept);
+        std::lock_guard lock(mutex);
+        waiting.emplace(i, std::move(record));
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        if (!failure) failure = std::current_exception();
+        cancelled = true;
+      }
+      arrived.notify_one();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+
+  MergedChunks out;
+  for (std::uint64_t merged = 0; merged < count && !out.stopped;) {
+    std::unique_lock lock(mutex);
+    arrived.wait_for(lock, std::chrono::milliseconds(200), [&] { return failure || waiting.contains(merged); });
+    if (failure) break;
+    if (!waiting.contains(merged)) {
+      lock.unlock();
+      if (progress) progress(std::min(swept.load(), total), total);
+      continue;
+    }
+    CensusRecord record = std::move(waiting.at(merged));
+    waiting.erase(merged);
+    lock.unlock();
+    out.record = merged == 0 ? std::move(record) : merge_records(out.record, record);
+    ++merged;
+    out.stopped = stop(out.record);
+  }
+  cancelled = true;
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+  if (progress && !out.stopped) progress(total, total);
+  return out;
+}
+
+} // namespace
+
+ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size) {
+  std::uint64_t const width = last - first; // one less than the number of ends
+  std::uint64_t size = width / (std::uint64_t{workers} * 64) + 1;
+  size = std::clamp<std::uint64_t>(size, std::min<std::uint64_t>(min_size, std::uint64_t{1} << 32),
+                                   std::uint64_t{1} << 32);
+  return ChunkPlan{first, last, size};
+}
+
+ChunkScheduler calling_thread_scheduler() { return ChunkScheduler{1, run_here}; }
+
+ChunkScheduler thread_scheduler(unsigned threads) {
+  threads = std::max(threads, 1u);
+  return ChunkScheduler{
+      threads, [threads](ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
+                         ProgressFn const& progress) { return run_on_threads(plan, work, stop, progress, threads); }};
+}
+
+unsigned available_threads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace orvane

@@ -1,0 +1,61 @@
+// Schedulers of a census: the range of block ends is cut into chunks whose
+// records are computed apart, on threads or on the ranks of an MPI job, and
+// merged in the order of the chunks.
+#pragma once
+
+#include "census_record.hpp"
+#include "progress.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace orvane {
+
+// Chunks of the block ends first..last, each of at most size ends.
+struct ChunkPlan {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::uint64_t size = 1;
+  std::uint64_t count() const { return (last - first) / size + 1; }
+  std::uint64_t chunk_first(std::uint64_t i) const { return first + i * size; }
+  std::uint64_t chunk_last(std::uint64_t i) const {
+    return last - chunk_first(i) < size ? last : chunk_first(i) + (size - 1);
+  }
+};
+
+// Chunks for workers: enough of them for the workers to share out and for
+// progress to move, each at least min_size ends and at most 2^32.
+ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size);
+
+// The record of chunk i; it adds the values it has swept to swept as it goes.
+using ChunkWork = std::function<CensusRecord(std::uint64_t i, std::atomic<std::uint64_t>& swept)>;
+
+// Whether the record of the chunks merged so far, in order from the first,
+// ends the run.
+using StopTest = std::function<bool(CensusRecord const& merged)>;
+
+struct MergedChunks {
+  CensusRecord record; // of the chunks merged, from the first on
+  bool stopped = false;
+};
+
+// Runs the chunks and merges their records in order, until all are merged or
+// stop holds for the merged prefix. Progress counts the values swept.
+struct ChunkScheduler {
+  unsigned workers = 1;
+  std::function<MergedChunks(ChunkPlan const&, ChunkWork const&, StopTest const&, ProgressFn const&)> run;
+};
+
+// The chunks one after another on the calling thread, progress after each.
+ChunkScheduler calling_thread_scheduler();
+
+// The chunks on this many worker threads, while the calling thread merges
+// and shows progress.
+ChunkScheduler thread_scheduler(unsigned threads);
+
+// The threads this process may run on: its CPU affinity, as a batch
+// scheduler sets it.
+unsigned available_threads();
+
+} // namespace orvane
