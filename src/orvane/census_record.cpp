@@ -89,4 +89,36 @@ CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& late
   return merged;
 }
 
+std::vector<std::uint64_t> record_to_words(CensusRecord const& record) {
+  std::vector<std::uint64_t> words = {record.first, record.last, record.lengths.size()};
+  for (LengthRecord const& length : record.lengths) {
+    words.push_back(length.seen);
+    for (std::uint64_t r = 0; r < length.first_end.size(); ++r)
+      if (length.first_end[r] != 0) words.insert(words.end(), {r, length.first_end[r]});
+    for (auto const& [number, end] : length.sparse) words.insert(words.end(), {number, end});
+  }
+  return words;
+}
+
+std::optional<CensusRecord> words_to_record(std::span<std::uint64_t const> words) {
+  if (words.size() < 3 || words[2] > 20) return std::nullopt;
+  CensusRecord record = empty_record(words[0], words[1], words[2]);
+  std::size_t at = 3;
+  for (LengthRecord& length : record.lengths) {
+    if (at >= words.size() || words[at] > length.total || words.size() - at - 1 < 2 * words[at]) return std::nullopt;
+    std::uint64_t const seen = words[at++];
+    for (std::uint64_t i = 0; i < seen; ++i, at += 2) {
+      std::uint64_t const number = words[at], end = words[at + 1];
+      if (number >= length.total || end == 0 || first_end_of(length, number) != 0) return std::nullopt;
+      if (!length.first_end.empty())
+        length.first_end[number] = end;
+      else
+        length.sparse.emplace(number, end);
+    }
+    length.seen = seen;
+  }
+  if (at != words.size()) return std::nullopt;
+  return record;
+}
+
 } // namespace orvane

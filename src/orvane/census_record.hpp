@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -53,5 +55,12 @@ std::uint64_t last_first_end(LengthRecord const& length);
 // The record of a..c from those of a..b and b+1..c, lengths 1..K in both:
 // each pattern keeps the smaller first end.
 CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& later);
+
+// The record as 64-bit words, to send to another process or to store:
+// first, last, K, then for each length its number of pattern entries and
+// (number, first end) for each pattern seen. words_to_record reads that
+// back, or nothing when the words are not such a record.
+std::vector<std::uint64_t> record_to_words(CensusRecord const& record);
+std::optional<CensusRecord> words_to_record(std::span<std::uint64_t const> words);
 
 } // namespace orvane

@@ -25,7 +25,7 @@ MergedChunks run_here(ChunkPlan const& plan, ChunkWork const& work, StopTest con
   std::atomic<std::uint64_t> swept{0};
   std::uint64_t const total = plan.last - plan.first + 1;
   for (std::uint64_t i = 0; i < plan.count(); ++i) {
-    CensusRecord record = work(i, swept);
+    CensusRecord record = work(plan.chunk_first(i), plan.chunk_last(i), swept);
     out.record = i == 0 ? std::move(record) : merge_records(out.record, record);
     if (progress) progress(plan.chunk_last(i) - plan.first + 1, total);
     if (stop(out.record)) {
@@ -53,7 +53,7 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
       std::uint64_t const i = next++;
       if (i >= count) return;
       try {
-        CensusRecord record = work(i, swept);
+        CensusRecord record = work(plan.chunk_first(i), plan.chunk_last(i), swept);
         std::lock_guard lock(mutex);
         waiting.emplace(i, std::move(record));
       } catch (...) {

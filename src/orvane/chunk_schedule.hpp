@@ -28,8 +28,10 @@ struct ChunkPlan {
 // progress to move, each at least min_size ends and at most 2^32.
 ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size);
 
-// The record of chunk i; it adds the values it has swept to swept as it goes.
-using ChunkWork = std::function<CensusRecord(std::uint64_t i, std::atomic<std::uint64_t>& swept)>;
+// The record of the block ends first_end..last_end; it adds the values it
+// has swept to swept as it goes.
+using ChunkWork =
+    std::function<CensusRecord(std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept)>;
 
 // Whether the record of the chunks merged so far, in order from the first,
 // ends the run.

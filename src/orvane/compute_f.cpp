@@ -269,9 +269,9 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
   ChunkPlan const plan = run.chunk_size ? ChunkPlan{first, last, run.chunk_size}
                                         : plan_chunks(first, last, scheduler.workers, run.min_chunk);
   for (;;) {
-    ChunkWork const work = [&](std::uint64_t i, std::atomic<std::uint64_t>& swept) {
-      CensusRecord record = empty_record(plan.chunk_first(i), plan.chunk_last(i), K);
-      sweep_into(record, source, plan.chunk_first(i), plan.chunk_last(i), &swept);
+    ChunkWork const work = [&](std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept) {
+      CensusRecord record = empty_record(first_end, last_end, K);
+      sweep_into(record, source, first_end, last_end, &swept);
       return record;
     };
     // Length K complete while K + 1 is admitted: it has to be recorded too.

@@ -141,10 +141,13 @@ StatusLine status_line_for(StatusMode mode) {
   return status;
 }
 
-int run(Options options, CensusEngine engine) {
+int run(Options options, Launch const& launch) {
+  CensusEngine const engine = launch.engine;
   if (options.threads == 0) options.threads = available_threads();
-  if (auto refusal = too_large(options, engine)) return fail(*refusal, 1);
-  StatusLine status = status_line_for(options.status);
+  std::optional<std::string> refusal = too_large(options, engine);
+  if (launch.any_refusal) refusal = launch.any_refusal(refusal);
+  if (refusal) return launch.speaks ? fail(*refusal, 1) : 1;
+  StatusLine status = status_line_for(launch.speaks ? options.status : StatusMode::off);
   if (status.enabled) erase_status_on_interrupt();
   ProgressFn progress;
   if (status.enabled)
@@ -160,6 +163,7 @@ int run(Options options, CensusEngine engine) {
     return fail("out of memory", 1);
   }
   clear_status(status);
+  if (!launch.speaks) return 0;
   if (options.form == OutputForm::candidate && result.cutoffs.empty())
     return fail("no length is complete by " + std::to_string(options.n) + ", so there is no candidate", 1);
   return print(format_report(options, result));
@@ -167,16 +171,17 @@ int run(Options options, CensusEngine engine) {
 
 } // namespace
 
-int main_entry(int argc, char const* const* argv, CensusEngine engine) {
+int main_entry(int argc, char const* const* argv, Launch const& launch) {
   // A closed pipe becomes a write error reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
   std::span<char const* const> arguments(argv, static_cast<std::size_t>(argc));
   if (!arguments.empty()) arguments = arguments.subspan(1);
   Command const command = parse_command_line(arguments);
-  if (auto const* error = std::get_if<UsageError>(&command)) return usage_error(error->message);
+  if (auto const* error = std::get_if<UsageError>(&command)) return launch.speaks ? usage_error(error->message) : 2;
+  if (!launch.speaks && !std::holds_alternative<Options>(command)) return 0;
   if (std::holds_alternative<ShowHelp>(command)) return print(help_text);
   if (std::holds_alternative<ShowVersion>(command)) return print("orvane " ORVANE_VERSION "\n");
-  return run(std::get<Options>(command), engine);
+  return run(std::get<Options>(command), launch);
 }
 
 } // namespace orvane

@@ -5,6 +5,8 @@
 #include "progress.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace orvane {
 
@@ -19,8 +21,18 @@ struct CensusEngine {
 // The segmented census.
 inline constexpr CensusEngine segmented_census{census_window, census_memory};
 
+// How the program runs among others: alone, or as one rank of an MPI job,
+// where every rank parses the same arguments and counts, and one speaks.
+struct Launch {
+  CensusEngine engine = segmented_census;
+  bool speaks = true; // writes the report, the messages and the progress
+  // Whether any process of the job refused the census for its memory, and
+  // which refusal the speaker says (its own, or another's).
+  std::optional<std::string> (*any_refusal)(std::optional<std::string> const& own) = nullptr;
+};
+
 // Exit statuses: 0 success, 1 a run that could not finish (memory, output),
 // 2 a usage error.
-int main_entry(int argc, char const* const* argv, CensusEngine engine = segmented_census);
+int main_entry(int argc, char const* const* argv, Launch const& launch = {});
 
 } // namespace orvane

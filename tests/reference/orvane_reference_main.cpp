@@ -18,5 +18,7 @@ int main(int argc, char** argv) {
   auto const run = [](std::uint64_t from, std::uint64_t n, orvane::ProgressFn const& progress, unsigned) {
     return orvane_reference::run_census(from, n, progress);
   };
-  return orvane::main_entry(argc, argv, orvane::CensusEngine{run, table_memory});
+  orvane::Launch launch;
+  launch.engine = orvane::CensusEngine{run, table_memory};
+  return orvane::main_entry(argc, argv, launch);
 }

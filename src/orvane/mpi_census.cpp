@@ -1,0 +1,213 @@
+// Ranks as a scheduler of chunks. Rank 0 answers each rank's request with
+// the next chunk (so faster ranks take more), counts chunks of its own on
+// its threads between answers, and merges the records in chunk order; the
+// other ranks ask, count the chunk on their threads, send its record with
+// their next request, and stop when told there is no more. The record goes
+// as 64-bit words (record_to_words), about 1 KB for lengths 1..5. Only the
+// main thread of a rank calls MPI.
+//
+// A failure on any rank (memory, for one) ends the whole job with one
+// message from that rank and MPI_Abort.
+#include "mpi_census.hpp"
+
+#include "compute_f.hpp"
+#include "memory.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <map>
+#include <new>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+constexpr int request_tag = 1; // a rank's request, with the record of its last chunk
+constexpr int assign_tag = 2;  // rank 0's answer: a chunk, or none_left
+constexpr std::uint64_t none_left = UINT64_MAX;
+
+[[noreturn]] void abort_job(MPI_Comm comm, std::string const& message) {
+  int rank = 0;
+  MPI_Comm_rank(comm, &rank);
+  std::string const line = "orvane: error: " + message + " (rank " + std::to_string(rank) + ")\n";
+  ssize_t const ignored = ::write(STDERR_FILENO, line.data(), line.size());
+  (void)ignored;
+  MPI_Abort(comm, 1);
+  std::abort();
+}
+
+// The record of one chunk, counted in pieces on this rank's threads.
+CensusRecord count_chunk(ChunkPlan const& plan, std::uint64_t i, ChunkWork const& work, unsigned threads,
+                         MPI_Comm comm) {
+  try {
+    // A few pieces a thread: each piece starts a sweep of its own.
+    std::uint64_t const width = plan.chunk_last(i) - plan.chunk_first(i);
+    ChunkPlan const pieces{plan.chunk_first(i), plan.chunk_last(i),
+                           std::max<std::uint64_t>(width / (std::uint64_t{threads} * 2) + 1, std::uint64_t{1} << 20)};
+    StopTest const never = [](CensusRecord const&) { return false; };
+    return thread_scheduler(threads).run(pieces, work, never, {}).record;
+  } catch (std::bad_alloc const&) {
+    abort_job(comm, "out of memory");
+  } catch (std::exception const& failure) {
+    abort_job(comm, failure.what());
+  }
+}
+
+void send_words(std::vector<std::uint64_t> const& words, int to, int tag, MPI_Comm comm) {
+  MPI_Send(words.data(), static_cast<int>(words.size()), MPI_UINT64_T, to, tag, comm);
+}
+
+std::vector<std::uint64_t> receive_words(int from, int tag, MPI_Comm comm, int* source = nullptr) {
+  MPI_Status status;
+  MPI_Probe(from, tag, comm, &status);
+  int count = 0;
+  MPI_Get_count(&status, MPI_UINT64_T, &count);
+  std::vector<std::uint64_t> words(static_cast<std::size_t>(count));
+  MPI_Recv(words.data(), count, MPI_UINT64_T, status.MPI_SOURCE, tag, comm, MPI_STATUS_IGNORE);
+  if (source) *source = status.MPI_SOURCE;
+  return words;
+}
+
+// A rank other than 0: ask, count, send, until none is left.
+void count_for_rank_0(ChunkPlan const& plan, ChunkWork const& work, unsigned threads, MPI_Comm comm) {
+  std::vector<std::uint64_t> request = {none_left}; // no chunk counted yet
+  for (;;) {
+    send_words(request, 0, request_tag, comm);
+    std::uint64_t i = none_left;
+    MPI_Recv(&i, 1, MPI_UINT64_T, 0, assign_tag, comm, MPI_STATUS_IGNORE);
+    if (i == none_left) return;
+    request = {i};
+    std::vector<std::uint64_t> const words = record_to_words(count_chunk(plan, i, work, threads, comm));
+    request.insert(request.end(), words.begin(), words.end());
+  }
+}
+
+// Rank 0: hands out chunks, counts its own, merges in order.
+MergedChunks hand_out_and_merge(ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
+                                ProgressFn const& progress, unsigned threads, MPI_Comm comm, int ranks) {
+  std::uint64_t const count = plan.count();
+  std::uint64_t const total = plan.last - plan.first + 1;
+  std::uint64_t next = 0, merged = 0;
+  std::map<std::uint64_t, CensusRecord> waiting;
+  MergedChunks out;
+  int ranks_done = 1; // rank 0 itself is not told
+  std::future<CensusRecord> own;
+  std::uint64_t own_chunk = none_left;
+  auto more = [&] { return next < count && !out.stopped; };
+
+  while (ranks_done < ranks || own.valid() || (merged < count && !out.stopped)) {
+    bool busy = false;
+    if (!own.valid() && more()) {
+      own_chunk = next++;
+      own = std::async(std::launch::async, count_chunk, std::cref(plan), own_chunk, std::cref(work), threads, comm);
+      busy = true;
+    }
+    if (own.valid() && own.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      waiting.emplace(own_chunk, own.get());
+      busy = true;
+    }
+    int pending = 0;
+    MPI_Status status;
+    MPI_Iprobe(MPI_ANY_SOURCE, request_tag, comm, &pending, &status);
+    if (pending) {
+      int source = 0;
+      std::vector<std::uint64_t> const words = receive_words(MPI_ANY_SOURCE, request_tag, comm, &source);
+      if (words.size() > 1) {
+        std::optional<CensusRecord> record = words_to_record(std::span(words).subspan(1));
+        if (!record) abort_job(comm, "a rank sent a record that cannot be read");
+        waiting.emplace(words[0], std::move(*record));
+      }
+      std::uint64_t const answer = more() ? next++ : none_left;
+      ranks_done += answer == none_left;
+      MPI_Send(&answer, 1, MPI_UINT64_T, source, assign_tag, comm);
+      busy = true;
+    }
+    while (!out.stopped && waiting.contains(merged)) {
+      CensusRecord record = std::move(waiting.at(merged));
+      waiting.erase(merged);
+      out.record = merged == 0 ? std::move(record) : merge_records(out.record, record);
+      if (progress) progress(plan.chunk_last(merged) - plan.first + 1, total);
+      ++merged;
+      out.stopped = stop(out.record);
+    }
+    if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return out;
+}
+
+} // namespace
+
+ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
+  int ranks = 1;
+  MPI_Comm_size(comm, &ranks);
+  threads = std::max(threads, 1u);
+  return ChunkScheduler{threads * static_cast<unsigned>(ranks),
+                        [comm, threads, ranks](ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
+                                               ProgressFn const& progress) {
+                          int rank = 0;
+                          MPI_Comm_rank(comm, &rank);
+                          MergedChunks out;
+                          if (rank == 0)
+                            out = hand_out_and_merge(plan, work, stop, progress, threads, comm, ranks);
+                          else
+                            count_for_rank_0(plan, work, threads, comm);
+                          // Every rank goes on to the same next step: stopped
+                          // means one more length, and another round.
+                          int stopped = out.stopped;
+                          MPI_Bcast(&stopped, 1, MPI_INT, 0, comm);
+                          out.stopped = stopped != 0;
+                          return out;
+                        }};
+}
+
+namespace {
+
+Census mpi_census(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads) {
+  CensusRun run;
+  run.progress = progress;
+  run.scheduler = mpi_scheduler(MPI_COMM_WORLD, threads);
+  return census(from, n, run);
+}
+
+// The first rank that refused, if any; its words go to rank 0.
+std::optional<std::string> any_refusal(std::optional<std::string> const& own) {
+  int rank = 0, ranks = 1;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+  int const mine = own ? rank : ranks;
+  int first = ranks;
+  MPI_Allreduce(&mine, &first, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+  if (first == ranks) return std::nullopt;
+  if (first == 0) return own ? own : std::optional<std::string>("rank 0 refused");
+  if (rank == first) {
+    std::string const text = *own + " on rank " + std::to_string(rank);
+    MPI_Send(text.data(), static_cast<int>(text.size()), MPI_CHAR, 0, request_tag, MPI_COMM_WORLD);
+    return text;
+  }
+  if (rank != 0) return std::string("refused on rank ") + std::to_string(first);
+  MPI_Status status;
+  MPI_Probe(first, request_tag, MPI_COMM_WORLD, &status);
+  int length = 0;
+  MPI_Get_count(&status, MPI_CHAR, &length);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  MPI_Recv(text.data(), length, MPI_CHAR, first, request_tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+  return text;
+}
+
+} // namespace
+
+Launch mpi_launch() {
+  int rank = 0;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  Launch launch;
+  launch.engine = CensusEngine{mpi_census, census_memory};
+  launch.speaks = rank == 0;
+  launch.any_refusal = any_refusal;
+  return launch;
+}
+
+} // namespace orvane

@@ -1,0 +1,15 @@
+// orvane-mpi: the census program as one rank of an MPI job.
+#include "mpi_census.hpp"
+
+#include <malloc.h>
+#include <mpi.h>
+
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 64 << 20); // as in orvane: chunk buffers reused, not faulted in anew
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  int provided = 0;
+  MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
+  int const status = orvane::main_entry(argc, argv, orvane::mpi_launch());
+  MPI_Finalize();
+  return status;
+}

@@ -1,0 +1,115 @@
+// orvane-mpi under mpirun on this machine: the same output as orvane for 2 to
+// 4 ranks, and a failure on any rank ends the job with one message, a
+// non-zero status and no report.
+#include "support/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using test_support::ProgramResult;
+
+std::vector<std::string> mpirun_arguments(int ranks, std::vector<std::string> const& arguments) {
+  std::vector<std::string> all = {"--allow-run-as-root", "--oversubscribe", "-n", std::to_string(ranks),
+                                  ORVANE_MPI_PATH};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return all;
+}
+
+ProgramResult mpirun(int ranks, std::vector<std::string> const& arguments,
+                     test_support::RunOptions const& options = {}) {
+  return test_support::run_program(MPIEXEC_PATH, "mpirun", mpirun_arguments(ranks, arguments), options);
+}
+
+std::size_t occurrences(std::string const& text, std::string const& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(OrvaneMpi, PrintsWhatOrvanePrints) {
+  for (std::vector<std::string> const& arguments : std::vector<std::vector<std::string>>{
+           {"--cutoffs", "--atlas", "2e7"},
+           {"--json", "--atlas", "--from", "1000000000000", "1000020000000"},
+           {"--threads", "2", "--cutoffs", "5e6"},
+           {"8"},
+       }) {
+    ProgramResult const expected = test_support::run_program(ORVANE_PATH, "orvane", arguments);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (int ranks = 2; ranks <= 4; ++ranks) {
+      ProgramResult const got = mpirun(ranks, arguments);
+      EXPECT_EQ(got.out, expected.out) << ranks << " ranks";
+      EXPECT_EQ(got.err, "") << ranks << " ranks";
+      EXPECT_EQ(got.status, 0) << ranks << " ranks";
+    }
+  }
+}
+
+TEST(OrvaneMpi, ABadArgumentIsOneMessage) {
+  ProgramResult const got = mpirun(3, {"--bogus", "5"});
+  EXPECT_EQ(got.out, "");
+  EXPECT_NE(got.status, 0);
+  EXPECT_EQ(occurrences(got.err, "orvane: error: unknown option '--bogus'"), 1u) << got.err;
+}
+
+// The pids of the running orvane-mpi processes whose arguments hold marker.
+std::vector<pid_t> ranks_running(std::string const& marker) {
+  std::vector<pid_t> pids;
+  DIR* proc = ::opendir("/proc");
+  while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+    std::string const name = entry->d_name;
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline("/proc/" + name + "/cmdline");
+    std::string arguments((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    if (arguments.find("orvane-mpi") != std::string::npos && arguments.find(marker) != std::string::npos &&
+        arguments.find("mpirun") == std::string::npos && arguments.find("--allow-run-as-root") == std::string::npos)
+      pids.push_back(std::stoi(name));
+  }
+  if (proc) ::closedir(proc);
+  return pids;
+}
+
+// One rank killed in the middle of a long census: the job ends, non-zero,
+// with nothing on standard output.
+TEST(OrvaneMpi, AKilledRankEndsTheJob) {
+  std::string const marker = "1000000000123"; // an N no other test uses
+  std::thread killer([&] {
+    for (int tries = 0; tries < 100; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::vector<pid_t> const pids = ranks_running(marker);
+      if (pids.size() == 3) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pids.back(), SIGKILL);
+        return;
+      }
+    }
+  });
+  auto const start = std::chrono::steady_clock::now();
+  ProgramResult const got = mpirun(3, {"--threads", "1", marker});
+  killer.join();
+  EXPECT_EQ(got.out, "");
+  EXPECT_NE(got.status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// Too little memory on the ranks (2 GB of address space each, 3.6 GiB
+// needed): refused before the census, once.
+TEST(OrvaneMpi, ARefusalIsOneMessage) {
+  if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
+  test_support::RunOptions limited;
+  limited.address_space_limit = 2000000000ul;
+  ProgramResult const got = mpirun(2, {"1e18"}, limited);
+  EXPECT_EQ(got.out, "");
+  EXPECT_NE(got.status, 0);
+  EXPECT_EQ(occurrences(got.err, "orvane: error: the census through 1000000000000000000 needs "), 1u) << got.err;
+}
+
+} // namespace
