@@ -1,30 +1,59 @@
 #!/usr/bin/env bash
-# orvane against its plain census, side by side in one run: hyperfine medians
-# and their ratio at N = 200000000, what --atlas adds there, and the peak
-# resident memory of the fast census at N = 2e9 (the plain one would need a
-# 16 GB table there).
+# orvane side by side in one run (hyperfine medians, GNU time peaks):
+#  - against its plain census at N = 2e8, on one thread and on every core,
+#    and what --atlas adds there;
+#  - one thread against two at N = 2e9, and two MPI ranks of one thread each
+#    against two threads (when orvane-mpi is built);
+#  - windows of 10^9 block ends at 10^12 and 10^15 against the census
+#    through 10^9 (one run each: the second takes minutes);
+#  - the peak resident memory of the census at 2e9 and of a window at 10^13.
 #   bench/compare_orvane.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${2:-3}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_MPI=ON >/dev/null
 cmake --build "$build" --target orvane orvane-reference >/dev/null
+mpi=""
+if cmake --build "$build" --target orvane-mpi >/dev/null 2>&1 && command -v mpirun >/dev/null; then
+  mpi="mpirun --allow-run-as-root --oversubscribe -n 2 $build/orvane-mpi"
+fi
 command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-hyperfine -N --runs "$runs" --export-json "$work/run.json" \
-  "$build/orvane-reference 200000000" "$build/orvane 200000000" "$build/orvane --atlas 200000000" >/dev/null
-read -r plain fast atlas < <(python3 -c '
+# Medians of the commands, in order, into the variables named first.
+medians() {
+  local names=$1 count=$2
+  shift 2
+  hyperfine -N --runs "$count" --export-json "$work/run.json" "$@" >/dev/null 2>&1
+  read -r $names < <(python3 -c '
 import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-print(r[0]["median"], r[1]["median"], r[2]["median"])' "$work/run.json")
-printf 'orvane --atlas 200000000: %.3f s, %+.1f%% on the census without it\n' "$atlas" \
-  "$(python3 -c "print(100 * ($atlas / $fast - 1))")"
+print(*[r["median"] for r in json.load(open(sys.argv[1]))["results"]])' "$work/run.json")
+}
+ratio() { python3 -c "print(f'{$1 / $2:.2f}')"; }
+
+medians "plain one all atlas" "$runs" "$build/orvane-reference 200000000" "$build/orvane --threads 1 200000000" \
+  "$build/orvane 200000000" "$build/orvane --atlas 200000000"
+printf 'orvane 2e8: plain %.2f s; one thread %.3f s (%sx); every core %.3f s (%sx); --atlas %.3f s (%+.1f%%)\n' \
+  "$plain" "$one" "$(ratio "$plain" "$one")" "$all" "$(ratio "$plain" "$all")" "$atlas" \
+  "$(python3 -c "print(100 * ($atlas / $all - 1))")"
+
+medians "t1 t2" "$runs" "$build/orvane --threads 1 2e9" "$build/orvane --threads 2 2e9"
+printf 'orvane 2e9: one thread %.2f s, two %.2f s: %sx\n' "$t1" "$t2" "$(ratio "$t1" "$t2")"
+if [[ -n $mpi ]]; then
+  export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+  medians "ranks threads" "$runs" "$mpi --threads 1 2e9" "$build/orvane --threads 2 2e9"
+  printf 'mpirun -n 2 orvane-mpi --threads 1 2e9: %.2f s, orvane --threads 2 2e9: %.2f s: %sx\n' "$ranks" \
+    "$threads" "$(ratio "$ranks" "$threads")"
+fi
+
+medians "near far base" 1 "$build/orvane --from 1000000000000 1001000000000" \
+  "$build/orvane --from 1000000000000000 1000001000000000" "$build/orvane 1000000000"
+printf 'a window of 1e9 at 1e12: %.2f s (%sx of orvane 1e9, %.2f s); at 1e15: %.2f s (%sx)\n' "$near" \
+  "$(ratio "$near" "$base")" "$base" "$far" "$(ratio "$far" "$base")"
+
 peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
-printf 'orvane 200000000: plain %.3f s, fast %.3f s (medians of %s), %.1fx\n' "$plain" "$fast" "$runs" \
-  "$(python3 -c "print($plain / $fast)")"
-printf 'peak memory at 200000000: plain %s KiB, fast %s KiB\n' \
-  "$(peak "$build/orvane-reference" 200000000)" "$(peak "$build/orvane" 200000000)"
-printf 'peak memory at 2000000000: fast %s KiB\n' "$(peak "$build/orvane" 2000000000)"
+printf 'peak memory: orvane 2e8 %s KiB (plain %s KiB); orvane 2e9 %s KiB; window of 1e8 at 1e13 %s KiB\n' \
+  "$(peak "$build/orvane" 200000000)" "$(peak "$build/orvane-reference" 200000000)" \
+  "$(peak "$build/orvane" 2000000000)" "$(peak "$build/orvane" --from 10000000000000 10000100000000)"

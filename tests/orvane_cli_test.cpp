@@ -53,7 +53,6 @@ TEST(OrvaneCli, Reports) {
       {{"--from", "1", "1000"}, "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n"},
       {{"--from=316", "1000"}, "F(316..1000) = 3\n16 of 24 strict patterns of length 4 occurred in 316..1000\n"},
       {{"--no-status", "--", "6"}, "F(6) = 2\n"},
-      {{"--version"}, "orvane " ORVANE_VERSION "\n"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -94,6 +93,14 @@ TEST(OrvaneCli, EveryThreadCountPrintsTheSame) {
       expect_result(run_orvane(more), expected.out, "", 0);
     }
   }
+}
+
+TEST(OrvaneCli, VersionSaysWhatIsBuiltIn) {
+  ProgramResult const version = run_orvane({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("orvane " ORVANE_VERSION "\nvector unit: ")) << version.out;
+  EXPECT_NE(version.out.find("\nthreads: yes ("), std::string::npos) << version.out;
+  EXPECT_TRUE(version.out.ends_with("\nMPI: no (orvane-mpi has it)\n")) << version.out;
 }
 
 TEST(OrvaneCli, HelpExplainsFAndTheOptions) {

@@ -130,4 +130,9 @@ std::vector<RankKernel> runnable_rank_kernels() {
 
 RankKernel widest_rank_kernel() { return runnable_rank_kernels().back(); }
 
+char const* vector_unit_name() {
+  static char const* const names[] = {"SSE2", "AVX2", "AVX-512"};
+  return names[runnable_rank_kernels().size() - 1];
+}
+
 } // namespace orvane

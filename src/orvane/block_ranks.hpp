@@ -18,6 +18,9 @@ using RankKernel = void (*)(std::size_t K, std::uint64_t const* wide, std::uint3
 // The kernel for the widest vector unit this processor has.
 RankKernel widest_rank_kernel();
 
+// The vector unit the widest kernel uses: "SSE2", "AVX2" or "AVX-512".
+char const* vector_unit_name();
+
 // Every kernel this processor can run, narrowest first: one source compiled
 // for each vector width.
 std::vector<RankKernel> runnable_rank_kernels();

@@ -206,6 +206,7 @@ Launch mpi_launch() {
   Launch launch;
   launch.engine = CensusEngine{mpi_census, census_memory};
   launch.speaks = rank == 0;
+  launch.mpi = true;
   launch.any_refusal = any_refusal;
   return launch;
 }

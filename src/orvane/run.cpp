@@ -4,6 +4,7 @@
 // partial.
 #include "run.hpp"
 
+#include "block_ranks.hpp"
 #include "chunk_schedule.hpp"
 #include "compute_f.hpp"
 #include "memory.hpp"
@@ -169,6 +170,13 @@ int run(Options options, Launch const& launch) {
   return print(format_report(options, result));
 }
 
+std::string version_text(Launch const& launch) {
+  return std::string("orvane " ORVANE_VERSION "\n") + "vector unit: " + vector_unit_name() +
+         " (SSE2, AVX2 and AVX-512 passes built in, the widest this processor runs chosen)\n" + "threads: yes (" +
+         std::to_string(available_threads()) + " available here)\n" +
+         "MPI: " + (launch.mpi ? "yes" : "no (orvane-mpi has it)") + "\n";
+}
+
 } // namespace
 
 int main_entry(int argc, char const* const* argv, Launch const& launch) {
@@ -180,7 +188,7 @@ int main_entry(int argc, char const* const* argv, Launch const& launch) {
   if (auto const* error = std::get_if<UsageError>(&command)) return launch.speaks ? usage_error(error->message) : 2;
   if (!launch.speaks && !std::holds_alternative<Options>(command)) return 0;
   if (std::holds_alternative<ShowHelp>(command)) return print(help_text);
-  if (std::holds_alternative<ShowVersion>(command)) return print("orvane " ORVANE_VERSION "\n");
+  if (std::holds_alternative<ShowVersion>(command)) return print(version_text(launch));
   return run(std::get<Options>(command), launch);
 }
 

@@ -26,6 +26,7 @@ inline constexpr CensusEngine segmented_census{census_window, census_memory};
 struct Launch {
   CensusEngine engine = segmented_census;
   bool speaks = true; // writes the report, the messages and the progress
+  bool mpi = false;   // one rank of an MPI job (said by --version)
   // Whether any process of the job refused the census for its memory, and
   // which refusal the speaker says (its own, or another's).
   std::optional<std::string> (*any_refusal)(std::optional<std::string> const& own) = nullptr;
