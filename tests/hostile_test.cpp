@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -130,7 +129,18 @@ TEST(HostileSignals, InterruptDuringALongRun) {
   auto const took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.status, 128 + SIGINT);
-  EXPECT_TRUE(std::regex_match(got.err, std::regex("(orvane: [0-9]+%\n)+"))) << got.err;
+  // Lines "orvane: N%", nothing else.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < got.err.size(); ++lines) {
+    std::size_t const end = got.err.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << got.err;
+    std::string const line = got.err.substr(at, end - at);
+    ASSERT_TRUE(line.starts_with("orvane: ") && line.ends_with("%") && line.size() > 9 &&
+                line.find_first_not_of("0123456789", 8) == line.size() - 1)
+        << line;
+    at = end + 1;
+  }
+  EXPECT_GE(lines, 1u);
   EXPECT_LT(took, std::chrono::seconds(15));
 }
 

@@ -154,12 +154,13 @@ TEST(OrvaneCli, TheMemoryLimitOfTheProcessCounts) {
   std::string const prefix = "orvane: error: the census through 18446744073709551615 needs ";
   EXPECT_EQ(refused.err.substr(0, prefix.size()), prefix);
   EXPECT_TRUE(refused.err.ends_with(" of memory, but only 256.0 MiB is available\n")) << refused.err;
-  // The sieving powers of 10^16 take more than 330000 KiB: refused before
+  // The sieving primes of 10^18 take more than 330000 KiB: refused before
   // they are allocated, not ended by running out of memory.
   limited.address_space_limit = 330000ul << 10;
-  ProgramResult const too_large = run_orvane({"1e16"}, limited);
+  ProgramResult const too_large = run_orvane({"1e18"}, limited);
   EXPECT_EQ(too_large.status, 1);
-  EXPECT_TRUE(too_large.err.starts_with("orvane: error: the census through 10000000000000000 needs ")) << too_large.err;
+  EXPECT_TRUE(too_large.err.starts_with("orvane: error: the census through 1000000000000000000 needs "))
+      << too_large.err;
 }
 
 // What the memory check counts on, the census's allocations on top of what

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,12 +20,19 @@ std::string read_file(std::string const& path) {
 
 // The long options named in a text ("--from", "--no-status", ...); in a
 // manual page the hyphens are written \-.
-std::set<std::string> long_options(std::string text) {
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+std::set<std::string> long_options(std::string const& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '-')) plain += text[i];
+  auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
   std::set<std::string> options;
-  std::regex const option(R"((^|[^-\w])(--[a-z][a-z-]*[a-z]))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-    options.insert((*it)[2]);
+  for (std::size_t at = plain.find("--"); at != std::string::npos; at = plain.find("--", at + 2)) {
+    if (at > 0 && is_word(plain[at - 1])) continue;
+    std::size_t end = at + 2;
+    while (end < plain.size() && ((plain[end] >= 'a' && plain[end] <= 'z') || plain[end] == '-')) ++end;
+    while (end > at + 2 && plain[end - 1] == '-') --end;
+    if (end > at + 2 && plain[at + 2] >= 'a' && plain[at + 2] <= 'z') options.insert(plain.substr(at, end - at));
+  }
   return options;
 }
 

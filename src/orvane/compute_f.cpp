@@ -320,7 +320,8 @@ std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned thread
   // the atlas's text of about 40 bytes a pattern.
   std::uint64_t const report = patterns * (3 * 8 + 40);
   std::uint64_t sieves = sieving_memory(first_value, n, segment_size);
-  if (!streams_sieving_primes(first_value, n)) sieves += (threads - 1) * shared_sieving_memory(n, segment_size);
+  if (!streams_sieving_primes(first_value, n))
+    sieves += (threads - 1) * shared_sieving_memory(first_value, n, segment_size);
   return sieves + threads * sweep + 64 * threads * patterns * 8 + report;
 }
 

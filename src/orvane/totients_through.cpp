@@ -1,13 +1,23 @@
 // Euler's totient phi(0..n) in 64-bit entries by a segmented sieve.
 //
 // phi is multiplicative. An entry starts as phi of nothing, 1, with a
-// cofactor, the index itself. Each odd prime power q = p^e <= n with p <= sqrt(n) then visits its
-// multiples: phi gains p - 1 for e = 1 and p for e > 1, and the cofactor
-// loses one factor p. That division is exact, so it is a multiplication by
-// p's inverse modulo 2^64: no hardware divide. The first powers of 3, 5, 7,
-// 11 and 13 repeat with period 15015 and are laid down from one period
-// computed at the start. What is left of the cofactor is a power of 2 times
-// 1 or the one prime factor above sqrt(n), and both are added at the end.
+// cofactor, the index itself. Each odd prime power q = p^e <= n with
+// p <= sqrt(n) then visits its multiples: phi gains p - 1 for e = 1 and p
+// for e > 1, and the cofactor loses one factor p. That division is exact,
+// so it is a multiplication by p's inverse modulo 2^64: no hardware divide.
+// The first powers of 3, 5, 7, 11 and 13 repeat with period 15015 and are
+// laid down from one period computed at the start. What is left of the
+// cofactor is a power of 2 times 1 or the one prime factor above sqrt(n),
+// and both are added at the end.
+//
+// Small and large primes. The powers of the primes up to 2^15 visit every
+// segment. A prime above 2^15 has at most one multiple in a segment of
+// 2^15, so it waits in a bucket, one for each coming segment in a ring, and
+// is visited only by the segment that holds its next multiple: a segment
+// costs the multiples it holds, not the number of sieving primes. At each
+// multiple the higher powers of the prime are found by exact division
+// (t = m p^-1 is m / p when t p < 2^64), so they need no entries of their
+// own, and p^-1 is computed there from p, so an entry is 8 bytes.
 //
 // The sieving primes are the odd p <= sqrt(n) with phi(p) = p - 1, found by
 // this same sweep through sqrt(n).
@@ -19,11 +29,11 @@
 // used, each power placed by one division.
 //
 // Cost: about 1.4 strided updates per index at n = 2e8 (the sum of 1/q over
-// the powers sieved one by one), no hardware divide past the start, 16
-// bytes of scratch per segment position, 24 bytes per sieving power shared
-// by every sweep of a census and 8 for its next multiple in each (4 MB for
-// one sweep at n = 10^12). No index or step passes 2^64 - 1, so any last
-// is allowed.
+// the powers), no hardware divide past the start; memory 16 bytes of
+// scratch per segment position, 24 bytes per small power and 4 per large
+// prime shared by every sweep of a census, and in each sweep 8 for each
+// small power's next multiple and 8 for each large prime's bucket entry.
+// No index or step passes 2^64 - 1, so any last is allowed.
 #include "totients_through.hpp"
 
 #include "odd_primes.hpp"
@@ -58,29 +68,35 @@ bool in_pattern(std::uint64_t p) {
   return std::find(pattern_primes.begin(), pattern_primes.end(), p) != pattern_primes.end();
 }
 
-// The odd prime powers to sieve with one by one, in order of their primes,
-// from a sweep of this sieve through sqrt(last).
-std::vector<SievingPower> sieving_powers(std::uint64_t last) {
+// The odd prime powers to sieve with one by one for the primes up to the
+// threshold, and the primes above it up to sqrt(last), from a sweep of this
+// sieve through sqrt(last).
+SievingPrimes sieving_primes(std::uint64_t last) {
   std::uint64_t const root = integer_sqrt(last);
-  std::vector<SievingPower> powers;
-  if (root < 3) return powers;
-  // Reserved at the bound, so the list never grows by doubling.
-  powers.reserve(static_cast<std::size_t>(sieving_power_bound(last)));
+  SievingPrimes primes;
+  if (root < 3) return primes;
+  // Reserved at their bounds, so the lists never grow by doubling.
+  primes.small.reserve(static_cast<std::size_t>(small_power_bound(last)));
+  primes.large.reserve(static_cast<std::size_t>(large_prime_bound(last)));
   for_each_totient_segment(0, root, 1u << 15, [&](std::span<std::uint64_t const> phi, std::uint64_t low) {
     for (std::size_t i = 0; i < phi.size(); ++i) {
       std::uint64_t const p = low + i;
       if (p < 3 || phi[i] != p - 1) continue;
+      if (p > large_prime_threshold) {
+        primes.large.push_back(static_cast<std::uint32_t>(p));
+        continue;
+      }
       std::uint64_t const inverse = inverse_mod_2_64(p);
       // q <= last / p before each step keeps q * p below 2^64.
       for (std::uint64_t q = p, e = 1;; ++e) {
-        if (e > 1 || !in_pattern(p)) powers.push_back({q, e == 1 ? p - 1 : p, inverse});
+        if (e > 1 || !in_pattern(p)) primes.small.push_back({q, e == 1 ? p - 1 : p, inverse});
         if (q > last / p) break;
         q *= p;
       }
     }
     return true;
   });
-  return powers;
+  return primes;
 }
 
 // phi's and the cofactor's share of the pattern primes, for each residue
@@ -148,6 +164,50 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
   });
 }
 
+// The multiples of the large prime p from j through hi, the end of the
+// segment that starts at low, and every power of p that divides them:
+// j / p is j p^-1 modulo 2^64, and m is a multiple of p exactly when
+// t = m p^-1 modulo 2^64 has t p < 2^64. Returns the last multiple visited.
+std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t low, std::uint64_t hi,
+                                PartialTotient* partial) {
+  std::uint64_t const inverse = inverse_mod_2_64(p);
+  for (;;) {
+    PartialTotient& entry = partial[j - low];
+    entry.phi *= p - 1;
+    entry.cofactor *= inverse;
+    for (std::uint64_t m = j * inverse;;) {
+      std::uint64_t const t = m * inverse;
+      if (__builtin_mul_overflow_p(t, p, std::uint64_t{0})) break;
+      entry.phi *= p;
+      entry.cofactor *= inverse;
+      m = t;
+    }
+    if (hi - j < p) return j;
+    j += p;
+  }
+}
+
+// Puts p, whose next multiple is j, into the bucket of j's segment.
+void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t j) {
+  std::uint64_t const from_first = j - segments.first;
+  std::uint64_t const segment = from_first / segments.segment_size;
+  segments.buckets[segment % segments.buckets.size()].push_back(
+      {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(from_first % segments.segment_size)});
+}
+
+// The large primes whose next multiple lies in this segment: each visits,
+// and waits in the bucket of its next multiple's segment, or leaves when
+// that passes last.
+[[gnu::noinline]] void sieve_buckets(TotientSegments& segments, std::uint64_t low, std::uint64_t hi,
+                                     PartialTotient* partial) {
+  std::vector<BucketEntry>& bucket = segments.buckets[segments.segment % segments.buckets.size()];
+  for (BucketEntry const entry : bucket) {
+    std::uint64_t const j = sieve_large_prime(entry.p, low + entry.offset, low, hi, partial);
+    if (segments.last - j >= entry.p) place_large_prime(segments, entry.p, j + entry.p);
+  }
+  bucket.clear();
+}
+
 // The three passes over a segment. The first and last touch every entry
 // in order and vectorise; they are compiled for each vector width.
 [[gnu::always_inline]] inline void sieve_segment_body(TotientSegments& segments, std::uint64_t* phi, std::size_t size) {
@@ -171,7 +231,9 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
     sieve_streamed_primes(low, hi, segments.last, partial);
   else
     for (std::size_t i = 0; i < segments.next_multiple.size(); ++i)
-      sieve_power((*segments.powers)[i], segments.next_multiple[i], low, hi, partial);
+      sieve_power(segments.powers->small[i], segments.next_multiple[i], low, hi, partial);
+  if (!segments.buckets.empty()) sieve_buckets(segments, low, hi, partial);
+  ++segments.segment;
 
   // What is left of the cofactor is L = 2^t q, q being 1 or the one prime
   // factor above sqrt(last), and it contributes phi(2^t) phi(q). With b = 2^t
@@ -214,12 +276,8 @@ std::vector<SegmentSieve> runnable_segment_sieves() {
   return sieves;
 }
 
-bool streams_sieving_primes(std::uint64_t first, std::uint64_t last) {
-  return last - first < (std::uint64_t{1} << 20) && sieving_power_bound(last) * sizeof(SievingPower) > (64u << 20);
-}
-
 SievingPowers find_sieving_powers(std::uint64_t last) {
-  return std::make_shared<std::vector<SievingPower> const>(sieving_powers(last));
+  return std::make_shared<SievingPrimes const>(sieving_primes(last));
 }
 
 TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size,
@@ -227,17 +285,29 @@ TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, 
   TotientSegments segments;
   segments.next_index = first;
   segments.last = last;
+  segments.first = first;
+  segments.segment_size = std::min<std::uint64_t>(segment_size - 1, last - first) + 1;
   segments.streamed = !powers && segment_size > last - first && streams_sieving_primes(first, last);
   if (!segments.streamed) {
     segments.powers = powers ? powers : find_sieving_powers(last);
-    // Shared powers found for a larger last include some beyond this one,
+    // Shared primes found for a larger last include some beyond this one,
     // whose first multiple lies past it: they never visit.
-    std::size_t const count = segments.powers->size();
-    segments.next_multiple.resize(count);
-    for (std::size_t i = 0; i < count; ++i) segments.next_multiple[i] = first_multiple((*segments.powers)[i].q, first);
+    std::vector<SievingPower> const& small = segments.powers->small;
+    segments.next_multiple.resize(small.size());
+    for (std::size_t i = 0; i < small.size(); ++i) segments.next_multiple[i] = first_multiple(small[i].q, first);
+    std::vector<std::uint32_t> const& large = segments.powers->large;
+    if (!large.empty()) {
+      // A step of p < 2^32 spans at most p / segment_size + 1 segments.
+      std::uint64_t const longest_step = large.back();
+      segments.buckets.resize(static_cast<std::size_t>(longest_step / segments.segment_size + 2));
+      for (std::uint32_t p : large) {
+        std::uint64_t const j = first_multiple(p, first);
+        if (j != 0 && j <= last) place_large_prime(segments, p, j);
+      }
+    }
   }
   segments.pattern = pattern_period_entries();
-  segments.partial.resize(static_cast<std::size_t>(std::min<std::uint64_t>(segment_size - 1, last - first) + 1));
+  segments.partial.resize(static_cast<std::size_t>(segments.segment_size));
   segments.sieve = runnable_segment_sieves().back();
   return segments;
 }
@@ -284,26 +354,62 @@ std::uint64_t integer_root(std::uint64_t n, unsigned e) {
 
 } // namespace
 
-std::uint64_t sieving_power_bound(std::uint64_t n) {
-  // The primes p with p^e <= n for each e >= 1 that has p <= sqrt(n):
-  // pi(sqrt n) for e = 1 and e = 2, pi(n^(1/e)) beyond.
-  std::uint64_t const root = integer_sqrt(n);
-  std::uint64_t bound = 2 * prime_count_bound(root);
-  for (unsigned e = 3; e < 64; ++e) {
-    std::uint64_t const r = integer_root(n, e);
+std::uint64_t small_power_bound(std::uint64_t n) {
+  // For each e >= 1, the primes p <= the threshold with p^e <= n (and
+  // p <= sqrt(n) for e = 1).
+  std::uint64_t bound = 0;
+  for (unsigned e = 1; e < 64; ++e) {
+    std::uint64_t const r = std::min(integer_root(n, e == 1 ? 2 : e), large_prime_threshold);
     if (r < 3) break;
     bound += prime_count_bound(r);
   }
   return bound;
 }
 
+std::uint64_t large_prime_bound(std::uint64_t n) {
+  std::uint64_t const root = integer_sqrt(n);
+  return root > large_prime_threshold ? prime_count_bound(root) : 0;
+}
+
+std::uint64_t sieving_power_bound(std::uint64_t n) { return small_power_bound(n) + large_prime_bound(n); }
+
+namespace {
+
+// The shared primes, and each sweep's next multiples and bucket entries.
+// Only the large primes with a multiple in the sweep's width are placed:
+// all of them when the width reaches sqrt(n), else about the primes up to
+// the width and width (ln ln sqrt(n) - ln ln width) more. A bucket's list
+// holds up to twice its entries after growing, and lists freed by one
+// chunk are not always reused whole by the next: 48 bytes an entry.
+std::uint64_t shared_primes_memory(std::uint64_t n) {
+  return small_power_bound(n) * sizeof(SievingPower) + large_prime_bound(n) * sizeof(std::uint32_t);
+}
+std::uint64_t sweep_primes_memory(std::uint64_t n, std::uint64_t width) {
+  std::uint64_t placed = large_prime_bound(n);
+  double const root = std::sqrt(static_cast<double>(n));
+  if (static_cast<double>(width) < root && width > large_prime_threshold) {
+    double const w = static_cast<double>(width);
+    placed = std::min(placed, prime_count_bound(width) +
+                                  static_cast<std::uint64_t>(w * (std::log(std::log(root)) - std::log(std::log(w)))));
+  } else if (width <= large_prime_threshold) {
+    placed = std::min(placed, width + 1);
+  }
+  return small_power_bound(n) * sizeof(std::uint64_t) + placed * 6 * sizeof(BucketEntry);
+}
+
+} // namespace
+
+bool streams_sieving_primes(std::uint64_t first, std::uint64_t last) {
+  return last - first < (std::uint64_t{1} << 20) && shared_primes_memory(last) > (64u << 20);
+}
+
 std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
-  // The powers, and while they are found, a sweep through sqrt(last) with
-  // its own few powers, period and segment; or the prime sieve's segment
+  // The primes, and while they are found, a sweep through sqrt(last) with
+  // its own few primes, period and segment; or the prime sieve's segment
   // and base primes. Then this sweep's period, scratch and values.
   std::uint64_t const period = pattern_period * sizeof(PartialTotient);
   std::uint64_t const inner = 2 * period + (std::uint64_t{1} << 15) * (sizeof(PartialTotient) + 8);
-  std::uint64_t primes = sieving_power_bound(last) * (sizeof(SievingPower) + sizeof(std::uint64_t)) + inner;
+  std::uint64_t primes = shared_primes_memory(last) + sweep_primes_memory(last, last - first) + inner;
   if (streams_sieving_primes(first, last)) {
     segment_size = static_cast<std::size_t>(last - first) + 1;
     primes = (std::uint64_t{1} << 17) + 16 * (prime_count_bound(integer_sqrt(integer_sqrt(last))) + 1) + period;
@@ -311,9 +417,9 @@ std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_
   return primes + period + segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
 }
 
-std::uint64_t shared_sieving_memory(std::uint64_t last, std::size_t segment_size) {
+std::uint64_t shared_sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
   std::uint64_t const period = pattern_period * sizeof(PartialTotient);
-  return sieving_power_bound(last) * sizeof(std::uint64_t) + period +
+  return sweep_primes_memory(last, last - first) + period +
          segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
 }
 

@@ -18,10 +18,27 @@ struct SievingPower {
   std::uint64_t inverse_p; // p * inverse_p = 1 modulo 2^64
 };
 
-// The sieving powers of every sweep that ends by some last, found once and
+// Primes above this are large: a segment holds at most one multiple of each
+// (segments are at most this long in the census), so they wait in buckets
+// for the segment that holds their next multiple instead of visiting every
+// segment; their higher powers are found at each multiple.
+inline constexpr std::uint64_t large_prime_threshold = std::uint64_t{1} << 15;
+
+// The sieving primes of every sweep that ends by some last, found once and
 // read by many sweeps at a time: the chunks of a census on its threads.
-using SievingPowers = std::shared_ptr<std::vector<SievingPower> const>;
+struct SievingPrimes {
+  std::vector<SievingPower> small;  // the powers of the primes up to the threshold
+  std::vector<std::uint32_t> large; // the primes above it, up to sqrt(last) < 2^32
+};
+using SievingPowers = std::shared_ptr<SievingPrimes const>;
 SievingPowers find_sieving_powers(std::uint64_t last);
+
+// A large prime waiting for a segment: its multiple there, as an offset
+// from the segment's start. 8 bytes.
+struct BucketEntry {
+  std::uint32_t p;
+  std::uint32_t offset;
+};
 
 // An entry while the sieve runs: phi of the part of the index factored so
 // far, and the part that is left.
@@ -41,9 +58,16 @@ struct TotientSegments {
   // rather than kept in powers: a narrow window far out.
   bool streamed = false;
   SievingPowers powers;
-  // For each power, the next multiple a segment has to visit; 0 once none
-  // is left below 2^64.
+  // For each small power, the next multiple a segment has to visit; 0 once
+  // none is left below 2^64.
   std::vector<std::uint64_t> next_multiple;
+  // The large primes by the segment of their next multiple, a ring of as
+  // many buckets as the longest step spans segments; the first segment of
+  // the sweep is bucket 0.
+  std::uint64_t first = 0;
+  std::uint64_t segment_size = 0;
+  std::uint64_t segment = 0; // the number of the next segment since first
+  std::vector<std::vector<BucketEntry>> buckets;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period
   std::vector<PartialTotient> partial; // scratch, one entry per segment position
   SegmentSieve sieve = nullptr;        // the passes, for the widest vector unit there is
@@ -91,8 +115,10 @@ void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size
 // phi(0..n): entry i holds phi(i) for i >= 1, entry 0 holds 0.
 std::vector<std::uint64_t> totients_through(std::uint64_t n);
 
-// The number of odd prime powers p^e <= n with p <= sqrt(n): at least as
-// many as a sweep through n sieves with.
+// Bounds on the number of small powers and of large primes a sweep through n
+// sieves with, and their sum.
+std::uint64_t small_power_bound(std::uint64_t n);
+std::uint64_t large_prime_bound(std::uint64_t n);
 std::uint64_t sieving_power_bound(std::uint64_t n);
 
 // Bytes a sweep over first..last holds at its peak: the sieving powers
@@ -102,6 +128,6 @@ std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_
 
 // Bytes of each further sweep that shares the powers of another: its next
 // multiples, period, scratch and values.
-std::uint64_t shared_sieving_memory(std::uint64_t last, std::size_t segment_size);
+std::uint64_t shared_sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size);
 
 } // namespace orvane
