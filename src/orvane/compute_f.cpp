@@ -186,6 +186,14 @@ void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t
   });
 }
 
+// The fewest block ends in a chunk: each chunk places every large sieving
+// prime at its first multiple, one division each, so a chunk is at least 8
+// ends for each, as long as every worker still gets a chunk.
+std::uint64_t chunk_floor(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_chunk) {
+  std::uint64_t const share = (last - first) / std::max(workers, 1u) + 1;
+  return std::max(min_chunk, std::min(8 * large_prime_bound(last), share));
+}
+
 // The swept lengths' first ends, patterns in lexicographic order.
 std::vector<std::uint64_t> first_ends_in_order(LengthRecord const& length) {
   std::vector<std::uint64_t> ends;
@@ -267,7 +275,8 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
   std::uint64_t const last = std::min(n, run.values_last);
   if (first > last) return census_of_record(empty_record(first, first - 1, K), first, n);
   ChunkPlan const plan = run.chunk_size ? ChunkPlan{first, last, run.chunk_size}
-                                        : plan_chunks(first, last, scheduler.workers, run.min_chunk);
+                                        : plan_chunks(first, last, scheduler.workers,
+                                                      chunk_floor(first, last, scheduler.workers, run.min_chunk));
   for (;;) {
     ChunkWork const work = [&](std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept) {
       CensusRecord record = empty_record(first_end, last_end, K);
@@ -308,8 +317,8 @@ std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned thread
   std::uint64_t const first = std::max<std::uint64_t>(from, 1);
   threads = std::max(threads, 1u);
   if (first <= n)
-    threads = static_cast<unsigned>(
-        std::min<std::uint64_t>(threads, plan_chunks(first, n, threads, CensusRun{}.min_chunk).count()));
+    threads = static_cast<unsigned>(std::min<std::uint64_t>(
+        threads, plan_chunks(first, n, threads, chunk_floor(first, n, threads, CensusRun{}.min_chunk)).count()));
   std::uint64_t const first_value = from > longest_length ? from - longest_length : 0;
   // Each worker's chunk: values in 64 and 32 bits with their window,
   // numbers and repeats, and its record; the records waiting to be merged.

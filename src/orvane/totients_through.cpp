@@ -177,7 +177,8 @@ std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t 
     entry.cofactor *= inverse;
     for (std::uint64_t m = j * inverse;;) {
       std::uint64_t const t = m * inverse;
-      if (__builtin_mul_overflow_p(t, p, std::uint64_t{0})) break;
+      std::uint64_t product;
+      if (__builtin_mul_overflow(t, p, &product)) break;
       entry.phi *= p;
       entry.cofactor *= inverse;
       m = t;
