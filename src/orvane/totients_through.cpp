@@ -372,7 +372,6 @@ std::uint64_t large_prime_bound(std::uint64_t n) {
   return root > large_prime_threshold ? prime_count_bound(root) : 0;
 }
 
-std::uint64_t sieving_power_bound(std::uint64_t n) { return small_power_bound(n) + large_prime_bound(n); }
 
 namespace {
 

@@ -116,10 +116,9 @@ void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size
 std::vector<std::uint64_t> totients_through(std::uint64_t n);
 
 // Bounds on the number of small powers and of large primes a sweep through n
-// sieves with, and their sum.
+// sieves with.
 std::uint64_t small_power_bound(std::uint64_t n);
 std::uint64_t large_prime_bound(std::uint64_t n);
-std::uint64_t sieving_power_bound(std::uint64_t n);
 
 // Bytes a sweep over first..last holds at its peak: the sieving powers
 // (reserved once at their bound) or the streamed primes' sieve, the small
