@@ -98,16 +98,9 @@ TEST(HostileOutput, AReaderThatLeavesEarly) {
 
 TEST(HostileBounds, AtAndAroundTheTop) {
   std::string const usage = "For more information, try '--help'.\n";
-  expect_result(orvane({"18446744073709551616"}), "",
-                "orvane: error: invalid N '18446744073709551616': expected digits or AeB (A times 10 to the B), at "
-                "most 18446744073709551615\n" +
-                    usage,
-                2);
-  expect_result(orvane({"99999999999999999999999999"}), "",
-                "orvane: error: invalid N '99999999999999999999999999': expected digits or AeB (A times 10 to the B), "
-                "at most 18446744073709551615\n" +
-                    usage,
-                2);
+  for (std::string const bound : {"18446744073709551616", "99999999999999999999999999", "2^64", "1e20-1"})
+    expect_result(orvane({bound}), "",
+                  "orvane: error: invalid N '" + bound + "': larger than 18446744073709551615\n" + usage, 2);
   if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
   RunOptions limited;
   limited.address_space_limit = 256ul << 20;

@@ -71,6 +71,11 @@ TEST(OrvaneCli, AtlasAndWindowsAgreeWithThePlainCensus) {
            {"--atlas", "--from", "32760", "70000"},
            {"--atlas", "--from", "1", "1"},
            {"--atlas", "0"},
+           {"--length", "7", "--counts", "3000"},
+           {"--counts", "--json", "--length", "6", "--from", "300", "3000"},
+           {"--counts", "--from", "32760", "70000"},
+           {"--length", "5", "--json", "3"},
+           {"--length", "4", "--cutoffs", "1e4+5^2"},
        }) {
     ProgramResult const plain = test_support::run_program(ORVANE_REFERENCE_PATH, "orvane", arguments);
     ASSERT_EQ(plain.status, 0) << plain.err;
@@ -120,10 +125,12 @@ TEST(OrvaneCli, UsageErrorsExitWithTwo) {
     std::string message;
   } const cases[] = {
       {{}, "missing N"},
-      {{"abc"}, "invalid N 'abc': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
-      {{"18446744073709551616"},
-       "invalid N '18446744073709551616': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
-      {{"-1"}, "invalid N '-1': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"},
+      {{"abc"},
+       "invalid N 'abc': expected digits, AeB (A times 10 to the B), A^B, or sums and differences of them, such as "
+       "2e8, 1.5e9, 2^64-1 or 1e15+1e9"},
+      {{"18446744073709551616"}, "invalid N '18446744073709551616': larger than 18446744073709551615"},
+      {{"-1"}, "invalid N '-1': negative"},
+      {{"--from", "1.25e1", "20"}, "invalid --from '1.25e1': not a whole number"},
       {{"5", "6"}, "unexpected argument '6': N is already 5"},
       {{"--bogus", "5"}, "unknown option '--bogus'"},
       {{"--candidate", "--json", "5"}, "--candidate and --json cannot be used together"},

@@ -56,6 +56,21 @@ TEST(Window, AgreesWithThePlainCensus) {
   EXPECT_EQ(orvane::census_window(1, 1000), orvane::census_through(1000));
 }
 
+// Every length through K swept in full, and the blocks of each pattern
+// counted: every N through 3000 and the windows above, then longer lengths.
+TEST(Window, LengthsAndCountsAgreeWithThePlainCensus) {
+  Table const phi = orvane::totients_through(70000);
+  auto const check = [&](std::uint64_t from, std::uint64_t n, std::uint64_t lengths, bool counts) {
+    Census const expected = orvane_reference::census(phi, from, n, {}, lengths, counts);
+    ASSERT_EQ(orvane::census_task({from, n, lengths, counts}), expected)
+        << from << ".." << n << ", lengths " << lengths << (counts ? ", counted" : "");
+  };
+  for (std::uint64_t n = 0; n <= 3000; ++n) check(1, n, 6, true);
+  for (Window const w : windows_to_check()) check(w.from, w.n, 7, w.n % 2 == 0);
+  for (std::uint64_t lengths = 1; lengths <= 10; ++lengths) check(1, 20000, lengths, lengths % 3 != 1);
+  check(60000, 70000, 10, true);
+}
+
 // Recording fewer lengths from the start, so that longer ones join as the
 // shorter complete and the prefix is swept again for them.
 TEST(Window, LongerLengthsJoinAsShorterOnesComplete) {
@@ -76,22 +91,28 @@ TEST(Window, LongerLengthsJoinAsShorterOnesComplete) {
 TEST(CensusRecord, MergesFromAnySplit) {
   std::mt19937_64 random(5);
   orvane::TotientSource const source = orvane::sieve_source();
-  for (std::uint64_t K : {1u, 3u, 5u, 6u}) {
+  for (std::uint64_t K : {1u, 3u, 5u, 6u, 8u}) {
+    bool const counts = K % 2 == 0;
     std::uint64_t const first = 1 + random() % 400, last = 150000;
-    orvane::CensusRecord const whole = orvane::record_blocks(source, first, last, K);
+    orvane::CensusRecord const whole = orvane::record_blocks(source, first, last, K, counts);
+    // As words, and back.
+    std::vector<std::uint64_t> const words = orvane::record_to_words(whole);
+    ASSERT_EQ(orvane::words_to_record(words), whole) << "K = " << K;
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, words.size() / 2, words.size() - 1})
+      EXPECT_FALSE(orvane::words_to_record(std::span(words).first(cut))) << cut << " words of " << words.size();
     for (int trial = 0; trial < 4; ++trial) {
       std::vector<std::uint64_t> cuts = {first - 1, last};
       for (std::uint64_t at : {5u, 6u, 314u, 315u}) cuts.push_back(std::max(at, first - 1));
       for (int i = 0; i < 6; ++i) cuts.push_back(first + random() % (last - first));
       std::sort(cuts.begin(), cuts.end());
       cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-      orvane::CensusRecord merged = orvane::empty_record(first, first - 1, K);
+      orvane::CensusRecord merged = orvane::empty_record(first, first - 1, K, counts);
       // Merged in a shuffled order: taking the smaller first end commutes.
       std::vector<std::size_t> order(cuts.size() - 1);
       std::iota(order.begin(), order.end(), 0);
       std::shuffle(order.begin(), order.end(), random);
       for (std::size_t i : order)
-        merged = orvane::merge_records(merged, orvane::record_blocks(source, cuts[i] + 1, cuts[i + 1], K));
+        merged = orvane::merge_records(merged, orvane::record_blocks(source, cuts[i] + 1, cuts[i + 1], K, counts));
       merged.first = first;
       ASSERT_EQ(merged, whole) << "K = " << K;
     }
@@ -141,6 +162,11 @@ TEST(Threads, AnyCountAndAnyChunksGiveTheSameCensus) {
         run.first_length = chunk % 2 ? 5 : 2; // lengths joining as others complete, too
         ASSERT_EQ(orvane::census(w.from, w.n, run), orvane_reference::census(phi, w.from, w.n))
             << threads << " threads, chunks of " << chunk << ", " << w.from << ".." << w.n;
+        // Longer lengths and counts, merged the same way.
+        run.lengths = 7;
+        run.counts = true;
+        ASSERT_EQ(orvane::census(w.from, w.n, run), orvane_reference::census(phi, w.from, w.n, {}, 7, true))
+            << threads << " threads, chunks of " << chunk << ", " << w.from << ".." << w.n << ", counted";
       }
 }
 

@@ -42,14 +42,38 @@ std::vector<std::uint64_t> pattern_of_number(std::uint64_t number, std::uint64_t
   return ranks;
 }
 
-CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t K) {
-  CensusRecord record{first, last, {}};
+CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t K, bool counts) {
+  CensusRecord record{first, last, {}, counts};
   for (std::uint64_t k = 1; k <= K; ++k) {
-    LengthRecord length{k, factorial(k), 0, {}, {}};
-    if (length.total <= dense_pattern_limit) length.first_end.assign(length.total, 0);
+    LengthRecord length{k, factorial(k), 0, {}, {}, {}, {}};
+    if (length.total <= dense_pattern_limit) {
+      length.first_end.assign(length.total, 0);
+      if (counts) length.exact_blocks.assign(length.total, 0);
+    }
     record.lengths.push_back(std::move(length));
   }
   return record;
+}
+
+void add_exact_blocks(LengthRecord& length, std::uint64_t number, std::uint64_t c) {
+  if (!length.exact_blocks.empty())
+    length.exact_blocks[number] += c;
+  else
+    length.sparse_exact_blocks[number] += c;
+}
+
+std::vector<std::uint64_t> blocks_by_number(CensusRecord const& record, std::uint64_t k) {
+  // Folded down from the longest length: only lengths of at most 10! = 3628800
+  // patterns are asked for, and every longer one is folded through its map.
+  std::vector<std::uint64_t> blocks(static_cast<std::size_t>(factorial(k)), 0);
+  if (!record.counts) return blocks;
+  std::uint64_t const total = blocks.size();
+  for (std::uint64_t s = k; s <= record.lengths.size(); ++s) {
+    LengthRecord const& length = record.lengths[s - 1];
+    for (std::uint64_t r = 0; r < length.exact_blocks.size(); ++r) blocks[r % total] += length.exact_blocks[r];
+    for (auto const& [number, c] : length.sparse_exact_blocks) blocks[number % total] += c;
+  }
+  return blocks;
 }
 
 std::uint64_t first_end_of(LengthRecord const& length, std::uint64_t number) {
@@ -65,47 +89,66 @@ std::uint64_t last_first_end(LengthRecord const& length) {
   return last;
 }
 
-CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& later) {
-  CensusRecord merged = earlier;
-  merged.first = std::min(earlier.first, later.first);
-  merged.last = std::max(earlier.last, later.last);
-  for (std::size_t i = 0; i < merged.lengths.size() && i < later.lengths.size(); ++i) {
-    LengthRecord& into = merged.lengths[i];
+void merge_into(CensusRecord& into, CensusRecord const& later) {
+  into.first = std::min(into.first, later.first);
+  into.last = std::max(into.last, later.last);
+  into.lengths.resize(std::min(into.lengths.size(), later.lengths.size()));
+  for (std::size_t i = 0; i < into.lengths.size(); ++i) {
+    LengthRecord& to = into.lengths[i];
     LengthRecord const& from = later.lengths[i];
-    for (std::size_t r = 0; r < into.first_end.size(); ++r) {
+    for (std::size_t r = 0; r < to.first_end.size(); ++r) {
       std::uint64_t const other = from.first_end[r];
       if (other == 0) continue;
-      std::uint64_t& end = into.first_end[r];
-      into.seen += end == 0;
+      std::uint64_t& end = to.first_end[r];
+      to.seen += end == 0;
       end = end == 0 ? other : std::min(end, other);
     }
     for (auto const& [number, other] : from.sparse) {
-      auto [at, is_new] = into.sparse.try_emplace(number, other);
-      into.seen += is_new;
+      auto [at, is_new] = to.sparse.try_emplace(number, other);
+      to.seen += is_new;
       if (!is_new) at->second = std::min(at->second, other);
     }
+    for (std::size_t r = 0; r < to.exact_blocks.size() && r < from.exact_blocks.size(); ++r)
+      to.exact_blocks[r] += from.exact_blocks[r];
+    for (auto const& [number, c] : from.sparse_exact_blocks) to.sparse_exact_blocks[number] += c;
   }
-  merged.lengths.resize(std::min(merged.lengths.size(), later.lengths.size()));
+}
+
+CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& later) {
+  CensusRecord merged = earlier;
+  merge_into(merged, later);
   return merged;
 }
 
 std::vector<std::uint64_t> record_to_words(CensusRecord const& record) {
-  std::vector<std::uint64_t> words = {record.first, record.last, record.lengths.size()};
+  std::vector<std::uint64_t> words = {record.first, record.last, record.lengths.size(), record.counts ? 1u : 0u};
   for (LengthRecord const& length : record.lengths) {
     words.push_back(length.seen);
     for (std::uint64_t r = 0; r < length.first_end.size(); ++r)
       if (length.first_end[r] != 0) words.insert(words.end(), {r, length.first_end[r]});
     for (auto const& [number, end] : length.sparse) words.insert(words.end(), {number, end});
+    if (!record.counts) continue;
+    std::size_t const at = words.size();
+    words.push_back(0);
+    for (std::uint64_t r = 0; r < length.exact_blocks.size(); ++r)
+      if (length.exact_blocks[r] != 0) words.insert(words.end(), {r, length.exact_blocks[r]});
+    for (auto const& [number, c] : length.sparse_exact_blocks)
+      if (c != 0) words.insert(words.end(), {number, c});
+    words[at] = (words.size() - at - 1) / 2;
   }
   return words;
 }
 
 std::optional<CensusRecord> words_to_record(std::span<std::uint64_t const> words) {
-  if (words.size() < 3 || words[2] > 20) return std::nullopt;
-  CensusRecord record = empty_record(words[0], words[1], words[2]);
-  std::size_t at = 3;
+  if (words.size() < 4 || words[2] > 20 || words[3] > 1) return std::nullopt;
+  CensusRecord record = empty_record(words[0], words[1], words[2], words[3] == 1);
+  std::size_t at = 4;
+  // A count of (number, value) pairs that the words still hold.
+  auto pairs_follow = [&](LengthRecord const& length) {
+    return at < words.size() && words[at] <= length.total && words.size() - at - 1 >= 2 * words[at];
+  };
   for (LengthRecord& length : record.lengths) {
-    if (at >= words.size() || words[at] > length.total || words.size() - at - 1 < 2 * words[at]) return std::nullopt;
+    if (!pairs_follow(length)) return std::nullopt;
     std::uint64_t const seen = words[at++];
     for (std::uint64_t i = 0; i < seen; ++i, at += 2) {
       std::uint64_t const number = words[at], end = words[at + 1];
@@ -116,6 +159,17 @@ std::optional<CensusRecord> words_to_record(std::span<std::uint64_t const> words
         length.sparse.emplace(number, end);
     }
     length.seen = seen;
+    if (!record.counts) continue;
+    if (!pairs_follow(length)) return std::nullopt;
+    std::uint64_t const counted = words[at++];
+    for (std::uint64_t i = 0; i < counted; ++i, at += 2) {
+      std::uint64_t const number = words[at], c = words[at + 1];
+      if (number >= length.total || c == 0) return std::nullopt;
+      bool const repeated =
+          length.exact_blocks.empty() ? length.sparse_exact_blocks.contains(number) : length.exact_blocks[number] != 0;
+      if (repeated) return std::nullopt;
+      add_exact_blocks(length, number, c);
+    }
   }
   if (at != words.size()) return std::nullopt;
   return record;

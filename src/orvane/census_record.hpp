@@ -30,6 +30,11 @@ struct LengthRecord {
   std::uint64_t seen = 0;                                  // patterns with a first end
   std::vector<std::uint64_t> first_end;                    // when total <= dense_pattern_limit
   std::unordered_map<std::uint64_t, std::uint64_t> sparse; // beyond it
+  // In a record that counts: the blocks whose strict length, up to the
+  // record's longest length K, is this length (at least it, for length K),
+  // by number, beside first_end or in the map beside sparse.
+  std::vector<std::uint64_t> exact_blocks;
+  std::unordered_map<std::uint64_t, std::uint64_t> sparse_exact_blocks;
   friend bool operator==(LengthRecord const&, LengthRecord const&) = default;
 };
 
@@ -38,13 +43,24 @@ struct CensusRecord {
   std::uint64_t first = 0;
   std::uint64_t last = 0;
   std::vector<LengthRecord> lengths; // lengths[k - 1] for length k
+  bool counts = false;               // the blocks of each pattern are counted
   friend bool operator==(CensusRecord const&, CensusRecord const&) = default;
 };
 
 std::uint64_t factorial(std::uint64_t k);
 
-// An empty record of lengths 1..K for the ends first..last.
-CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t K);
+// An empty record of lengths 1..K for the ends first..last, with counts or
+// without.
+CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t K, bool counts = false);
+
+// Adds c blocks of exact strict length to pattern number r of a length.
+void add_exact_blocks(LengthRecord& length, std::uint64_t number, std::uint64_t c);
+
+// The blocks with each pattern of length k (k <= K), by number: a block
+// strict to length s >= k has, as its last k values, pattern number
+// (its number of length s) mod k!, so the counts of length k are its exact
+// counts plus those of length k + 1 folded modulo k!.
+std::vector<std::uint64_t> blocks_by_number(CensusRecord const& record, std::uint64_t k);
 
 // The first end of pattern number r of a length, or 0.
 std::uint64_t first_end_of(LengthRecord const& length, std::uint64_t number);
@@ -53,12 +69,16 @@ std::uint64_t first_end_of(LengthRecord const& length, std::uint64_t number);
 std::uint64_t last_first_end(LengthRecord const& length);
 
 // The record of a..c from those of a..b and b+1..c, lengths 1..K in both:
-// each pattern keeps the smaller first end.
+// each pattern keeps the smaller first end, and counts add up.
 CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& later);
+// The same in place: into becomes the merged record.
+void merge_into(CensusRecord& into, CensusRecord const& later);
 
 // The record as 64-bit words, to send to another process or to store:
-// first, last, K, then for each length its number of pattern entries and
-// (number, first end) for each pattern seen. words_to_record reads that
+// first, last, K, whether it counts (0 or 1), then for each length its
+// number of pattern entries and (number, first end) for each pattern seen,
+// and in a record that counts the number of nonzero exact counts and
+// (number, count) for each. words_to_record reads that
 // back, or nothing when the words are not such a record.
 std::vector<std::uint64_t> record_to_words(CensusRecord const& record);
 std::optional<CensusRecord> words_to_record(std::span<std::uint64_t const> words);

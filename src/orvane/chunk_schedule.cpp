@@ -1,5 +1,6 @@
 // Threads as a scheduler of chunks. Each worker takes the next chunk in
-// turn and computes its record alone; the calling thread (which does no
+// turn and computes its record alone, at most chunks_ahead(threads) past the
+// first chunk not merged yet (so that records in flight stay few); the calling thread (which does no
 // sweeping of its own, so one worker is one busy core) merges the records
 // in chunk order as they arrive (a record of lengths 1..5 is 1.3 KB, so
 // those that arrive early wait cheaply), tests the merged prefix, and shows
@@ -26,7 +27,10 @@ MergedChunks run_here(ChunkPlan const& plan, ChunkWork const& work, StopTest con
   std::uint64_t const total = plan.last - plan.first + 1;
   for (std::uint64_t i = 0; i < plan.count(); ++i) {
     CensusRecord record = work(plan.chunk_first(i), plan.chunk_last(i), swept);
-    out.record = i == 0 ? std::move(record) : merge_records(out.record, record);
+    if (i == 0)
+      out.record = std::move(record);
+    else
+      merge_into(out.record, record);
     if (progress) progress(plan.chunk_last(i) - plan.first + 1, total);
     if (stop(out.record)) {
       out.stopped = true;
@@ -45,6 +49,9 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
   std::atomic<bool> cancelled{false};
   std::mutex mutex;
   std::condition_variable arrived;
+  std::condition_variable room; // for a worker waiting to run ahead
+  std::uint64_t merged = 0;     // chunks merged so far, under the mutex
+  std::uint64_t const ahead = chunks_ahead(threads);
   std::map<std::uint64_t, CensusRecord> waiting; // records not merged yet, by chunk
   std::exception_ptr failure;
 
@@ -52,6 +59,11 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
     while (!cancelled) {
       std::uint64_t const i = next++;
       if (i >= count) return;
+      {
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return cancelled || i < merged + ahead; });
+      }
+      if (cancelled) return;
       try {
         CensusRecord record = work(plan.chunk_first(i), plan.chunk_last(i), swept);
         std::lock_guard lock(mutex);
@@ -68,7 +80,8 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
 
   MergedChunks out;
-  for (std::uint64_t merged = 0; merged < count && !out.stopped;) {
+  // Only this thread writes merged, under the mutex that workers read it under.
+  while (merged < count && !out.stopped) {
     std::unique_lock lock(mutex);
     arrived.wait_for(lock, std::chrono::milliseconds(200), [&] { return failure || waiting.contains(merged); });
     if (failure) break;
@@ -79,12 +92,24 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
     }
     CensusRecord record = std::move(waiting.at(merged));
     waiting.erase(merged);
+    std::uint64_t const i = merged;
     lock.unlock();
-    out.record = merged == 0 ? std::move(record) : merge_records(out.record, record);
-    ++merged;
+    if (i == 0)
+      out.record = std::move(record);
+    else
+      merge_into(out.record, record);
     out.stopped = stop(out.record);
+    {
+      std::lock_guard relock(mutex);
+      ++merged;
+    }
+    room.notify_all();
   }
-  cancelled = true;
+  {
+    std::lock_guard lock(mutex);
+    cancelled = true;
+  }
+  room.notify_all();
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
   if (progress && !out.stopped) progress(total, total);
@@ -92,6 +117,8 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
 }
 
 } // namespace
+
+std::uint64_t chunks_ahead(unsigned threads) { return 2 * std::uint64_t{std::max(threads, 1u)}; }
 
 ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size) {
   std::uint64_t const width = last - first; // one less than the number of ends

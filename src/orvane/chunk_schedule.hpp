@@ -53,7 +53,10 @@ struct ChunkScheduler {
 ChunkScheduler calling_thread_scheduler();
 
 // The chunks on this many worker threads, while the calling thread merges
-// and shows progress.
+// and shows progress. A worker takes a chunk at most chunks_ahead(threads)
+// past the first one not merged yet: that many records at most are in
+// flight or waiting.
+std::uint64_t chunks_ahead(unsigned threads);
 ChunkScheduler thread_scheduler(unsigned threads);
 
 // The threads this process may run on: its CPU affinity, as a batch

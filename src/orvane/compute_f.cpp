@@ -132,12 +132,16 @@ bool note(LengthRecord& length, std::uint64_t r, std::uint64_t e) {
 }
 
 // Sweeps the blocks that end at first_end..last_end into the record, for its
-// lengths 1..K, and adds the values it reads to swept as it goes.
+// lengths 1..K, and adds the values it reads to swept as it goes. Counting,
+// each block adds one to the exact count of its strict length.
+template <bool counting>
 void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
                 std::atomic<std::uint64_t>* swept = nullptr) {
   std::uint64_t const K = record.lengths.size();
   LengthRecord const& top = record.lengths.back();
   std::uint64_t const* const top_first = top.first_end.empty() ? nullptr : top.first_end.data();
+  std::uint64_t* const top_blocks =
+      record.lengths.back().exact_blocks.empty() ? nullptr : record.lengths.back().exact_blocks.data();
   std::uint64_t factorials[longest_length + 1];
   for (std::uint64_t k = 0; k <= K; ++k) factorials[k] = factorial(k);
 
@@ -167,6 +171,12 @@ void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t
         continue; // read for the blocks after it
       std::uint64_t const strict_length = std::min(K, e - tie_reaches);
       std::uint64_t const number = d.rank[i];
+      if constexpr (counting) {
+        if (strict_length == K && top_blocks) [[likely]]
+          ++top_blocks[number];
+        else
+          add_exact_blocks(record.lengths[strict_length - 1], number % factorials[strict_length], 1);
+      }
       // A pattern of length K seen before was seen with all its suffixes.
       if (strict_length == K && top_first && top_first[number] != 0) [[likely]]
         continue;
@@ -186,12 +196,23 @@ void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t
   });
 }
 
+// The words of a record of lengths 1..K: a first end for each pattern, and
+// an exact count when counting.
+std::uint64_t record_words(std::uint64_t K, bool counts) {
+  std::uint64_t words = 0;
+  for (std::uint64_t k = 1; k <= K; ++k) words += factorial(k);
+  return counts ? 2 * words : words;
+}
+
 // The fewest block ends in a chunk: each chunk places every large sieving
-// prime at its first multiple, one division each, so a chunk is at least 8
-// ends for each, as long as every worker still gets a chunk.
-std::uint64_t chunk_floor(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_chunk) {
+// prime at its first multiple, one division each, and starts, fills and
+// merges a record, one pass over its words; so a chunk is at least 8 ends
+// for each prime and 16 for each word, as long as every worker still gets a
+// chunk.
+std::uint64_t chunk_floor(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_chunk,
+                          std::uint64_t words) {
   std::uint64_t const share = (last - first) / std::max(workers, 1u) + 1;
-  return std::max(min_chunk, std::min(8 * large_prime_bound(last), share));
+  return std::max(min_chunk, std::min(std::max(8 * large_prime_bound(last), 16 * words), share));
 }
 
 // The swept lengths' first ends, patterns in lexicographic order.
@@ -206,9 +227,23 @@ std::vector<std::uint64_t> first_ends_in_order(LengthRecord const& length) {
   return ends;
 }
 
+// The numbers of blocks of length k in lexicographic order of patterns.
+std::vector<std::uint64_t> blocks_in_order(CensusRecord const& record, std::uint64_t k) {
+  std::vector<std::uint64_t> const by_number = blocks_by_number(record, k);
+  std::vector<std::uint64_t> blocks;
+  blocks.reserve(by_number.size());
+  std::vector<std::uint64_t> ranks(k);
+  for (std::uint64_t i = 0; i < k; ++i) ranks[i] = i;
+  do {
+    blocks.push_back(by_number[pattern_number(ranks)]);
+  } while (std::next_permutation(ranks.begin(), ranks.end()));
+  return blocks;
+}
+
 // What the record of the blocks ending at from..n says: the lengths are
-// tried 1, 2, ... as long as the counting bound admits them.
-Census census_of_record(CensusRecord const& record, std::uint64_t from, std::uint64_t n) {
+// tried 1, 2, ... as long as the counting bound admits them, and then every
+// length through `lengths` is read as well.
+Census census_of_record(CensusRecord const& record, std::uint64_t from, std::uint64_t n, std::uint64_t lengths) {
   Census out;
   for (std::uint64_t k = 1; k <= record.lengths.size() && within_counting_bound(k, from, n); ++k) {
     LengthRecord const& length = record.lengths[k - 1];
@@ -221,6 +256,16 @@ Census census_of_record(CensusRecord const& record, std::uint64_t from, std::uin
     out.cutoffs.push_back(last_first_end(length));
   }
   out.result.f = out.cutoffs.size();
+  for (std::uint64_t k = out.first_ends.size() + 1; k <= lengths; ++k)
+    out.first_ends.push_back(first_ends_in_order(record.lengths[k - 1]));
+  if (!record.counts) return out;
+  for (std::uint64_t k = 1; k <= out.first_ends.size(); ++k) {
+    out.blocks.push_back(blocks_in_order(record, k));
+    std::uint64_t strict = 0;
+    for (std::uint64_t c : out.blocks.back()) strict += c;
+    std::uint64_t const start = std::max(from, k);
+    out.tie_blocks.push_back((start > n ? 0 : n - start + 1) - strict);
+  }
   return out;
 }
 
@@ -257,11 +302,21 @@ TotientSource shared_sieve_source(std::uint64_t first, std::uint64_t last) {
   };
 }
 
-CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
-                           std::uint64_t K) {
-  CensusRecord record = empty_record(first_end, last_end, K);
-  if (first_end <= last_end) sweep_into(record, source, first_end, last_end);
+// The record of lengths 1..K of the ends first_end..last_end.
+CensusRecord sweep_record(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end, std::uint64_t K,
+                          bool counts, std::atomic<std::uint64_t>* swept = nullptr) {
+  CensusRecord record = empty_record(first_end, last_end, K, counts);
+  if (first_end > last_end) return record;
+  if (counts)
+    sweep_into<true>(record, source, first_end, last_end, swept);
+  else
+    sweep_into<false>(record, source, first_end, last_end, swept);
   return record;
+}
+
+CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
+                           std::uint64_t K, bool counts) {
+  return sweep_record(source, first_end, last_end, K, counts);
 }
 
 Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
@@ -272,16 +327,17 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
   ChunkScheduler const scheduler = run.scheduler.run ? run.scheduler : calling_thread_scheduler();
   std::uint64_t K = 1;
   while (K < run.first_length && within_counting_bound(K + 1, first, n)) ++K;
+  K = std::max(K, run.lengths);
   std::uint64_t const last = std::min(n, run.values_last);
-  if (first > last) return census_of_record(empty_record(first, first - 1, K), first, n);
-  ChunkPlan const plan = run.chunk_size ? ChunkPlan{first, last, run.chunk_size}
-                                        : plan_chunks(first, last, scheduler.workers,
-                                                      chunk_floor(first, last, scheduler.workers, run.min_chunk));
+  if (first > last) return census_of_record(empty_record(first, first - 1, K, run.counts), first, n, run.lengths);
+  ChunkPlan const plan =
+      run.chunk_size
+          ? ChunkPlan{first, last, run.chunk_size}
+          : plan_chunks(first, last, scheduler.workers,
+                        chunk_floor(first, last, scheduler.workers, run.min_chunk, record_words(K, run.counts)));
   for (;;) {
     ChunkWork const work = [&](std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept) {
-      CensusRecord record = empty_record(first_end, last_end, K);
-      sweep_into(record, source, first_end, last_end, &swept);
-      return record;
+      return sweep_record(source, first_end, last_end, K, run.counts, &swept);
     };
     // Length K complete while K + 1 is admitted: it has to be recorded too.
     StopTest const stop = [&](CensusRecord const& merged) {
@@ -289,7 +345,7 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
       return top.seen == top.total && within_counting_bound(K + 1, first, n);
     };
     MergedChunks const merged = scheduler.run(plan, work, stop, run.progress);
-    if (!merged.stopped) return census_of_record(merged.record, first, n);
+    if (!merged.stopped) return census_of_record(merged.record, first, n, run.lengths);
     ++K; // and sweep again from the start, so far only up to a first cutoff
   }
 }
@@ -306,32 +362,48 @@ Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, 
 Census census_through(std::uint64_t n, ProgressFn const& progress) { return census_window(1, n, progress); }
 
 Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads) {
+  return census_task(CensusTask{from, n}, progress, threads);
+}
+
+Census census_task(CensusTask const& task, ProgressFn const& progress, unsigned threads) {
   CensusRun run;
   run.progress = progress;
+  run.lengths = task.lengths;
+  run.counts = task.counts;
   if (threads > 0) run.scheduler = thread_scheduler(threads);
-  return census(from, n, run);
+  return census(task.from, task.n, run);
 }
 
 std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned threads) {
+  return census_memory(CensusTask{from, n}, threads);
+}
+
+std::uint64_t census_memory(CensusTask const& task, unsigned threads) {
+  std::uint64_t const from = task.from, n = task.n;
+  std::uint64_t const K = std::max(first_recorded_length + 1, task.lengths);
+  std::uint64_t const words = record_words(K, task.counts);
   // Workers beyond the number of chunks never start a sweep.
   std::uint64_t const first = std::max<std::uint64_t>(from, 1);
   threads = std::max(threads, 1u);
-  if (first <= n)
-    threads = static_cast<unsigned>(std::min<std::uint64_t>(
-        threads, plan_chunks(first, n, threads, chunk_floor(first, n, threads, CensusRun{}.min_chunk)).count()));
+  std::uint64_t chunks = 1;
+  if (first <= n) {
+    chunks = plan_chunks(first, n, threads, chunk_floor(first, n, threads, CensusRun{}.min_chunk, words)).count();
+    threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, chunks));
+  }
   std::uint64_t const first_value = from > longest_length ? from - longest_length : 0;
   // Each worker's chunk: values in 64 and 32 bits with their window,
-  // numbers and repeats, and its record; the records waiting to be merged.
-  std::uint64_t patterns = 0;
-  for (std::uint64_t k = 1; k <= first_recorded_length + 1; ++k) patterns += factorial(k);
-  std::uint64_t const sweep = (longest_length + chunk_size) * 12 + chunk_size * 9 + patterns * 8;
-  // The merged record and a copy while merging, the first ends in order and
-  // the atlas's text of about 40 bytes a pattern.
-  std::uint64_t const report = patterns * (3 * 8 + 40);
+  // numbers and repeats.
+  std::uint64_t const sweep = (longest_length + chunk_size) * 12 + chunk_size * 9;
+  // The records in flight or waiting to be merged, and the merged one.
+  std::uint64_t const records = (std::min(chunks, chunks_ahead(threads)) + 1) * words * 8;
+  // For the report: the first ends (and counts) in order, the counts by
+  // number, and the atlas's text of about 50 bytes a pattern.
+  std::uint64_t const patterns = record_words(K, false);
+  std::uint64_t const report = patterns * (3 * 8 + 50);
   std::uint64_t sieves = sieving_memory(first_value, n, segment_size);
   if (!streams_sieving_primes(first_value, n))
     sieves += (threads - 1) * shared_sieving_memory(first_value, n, segment_size);
-  return sieves + threads * sweep + 64 * threads * patterns * 8 + report;
+  return sieves + threads * sweep + records + report;
 }
 
 FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n) {

@@ -34,8 +34,24 @@ struct Census {
   // For each length swept, 1..f and then f + 1 when it was swept:
   // first_ends[k - 1][i] is the end of the first block with the i-th pattern
   // of length k in lexicographic order of its ranks, or 0 when none has it.
+  // And then each longer length asked for, through CensusTask::lengths.
   std::vector<std::vector<std::uint64_t>> first_ends;
+  // When the blocks were counted, for each length of first_ends: how many
+  // strict blocks have each pattern (in the same order), and how many blocks
+  // of that length have a tie.
+  std::vector<std::vector<std::uint64_t>> blocks;
+  std::vector<std::uint64_t> tie_blocks;
   friend bool operator==(Census const&, Census const&) = default;
+};
+
+// What a census is asked: the blocks that end at from..n; every length
+// 1..lengths swept over all of them (beyond F + 1 and the counting bound);
+// and whether the blocks of each pattern are counted.
+struct CensusTask {
+  std::uint64_t from = 1;
+  std::uint64_t n = 0;
+  std::uint64_t lengths = 0;
+  bool counts = false;
 };
 
 // Takes the totients phi(low .. low + values.size() - 1), segment after
@@ -56,7 +72,7 @@ TotientSource shared_sieve_source(std::uint64_t first, std::uint64_t last);
 // The record of lengths 1..K of the blocks that end at first_end..last_end,
 // with the values read from the source.
 CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
-                           std::uint64_t K);
+                           std::uint64_t K, bool counts = false);
 
 // The length recorded from the start: F(n) + 1 <= 5 for every n within
 // reach (F(10^10) = 4). A longer one joins when it completes.
@@ -74,6 +90,8 @@ struct CensusRun {
   std::uint64_t chunk_size = 0; // block ends in a chunk; 0: planned for the workers
   // The source has no values past this index: later blocks count as missing.
   std::uint64_t values_last = UINT64_MAX;
+  std::uint64_t lengths = 0; // every length 1..lengths swept in full
+  bool counts = false;       // the blocks of each pattern counted
 };
 
 // F, the next length, the first cutoffs and the first ends of every pattern,
@@ -89,8 +107,12 @@ Census census_through(std::uint64_t n, ProgressFn const& progress = {});
 // On that many worker threads; 0: on the calling thread.
 Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress = {}, unsigned threads = 0);
 
-// Bytes census_window(from, n, .., threads) allocates at its peak, beyond
-// what the process holds when it starts.
+// The census of a task on that many worker threads (0: the calling thread).
+Census census_task(CensusTask const& task, ProgressFn const& progress = {}, unsigned threads = 0);
+
+// Bytes census_task(task, .., threads) allocates at its peak, beyond what
+// the process holds when it starts.
+std::uint64_t census_memory(CensusTask const& task, unsigned threads = 1);
 std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned threads = 1);
 
 // F(n) from a totient table covering indices 0..n (entry 0 is never read),

@@ -129,7 +129,10 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, ChunkWork const& work, St
     while (!out.stopped && waiting.contains(merged)) {
       CensusRecord record = std::move(waiting.at(merged));
       waiting.erase(merged);
-      out.record = merged == 0 ? std::move(record) : merge_records(out.record, record);
+      if (merged == 0)
+        out.record = std::move(record);
+      else
+        merge_into(out.record, record);
       if (progress) progress(plan.chunk_last(merged) - plan.first + 1, total);
       ++merged;
       out.stopped = stop(out.record);
@@ -166,11 +169,13 @@ ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
 
 namespace {
 
-Census mpi_census(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads) {
+Census mpi_census(CensusTask const& task, ProgressFn const& progress, unsigned threads) {
   CensusRun run;
   run.progress = progress;
+  run.lengths = task.lengths;
+  run.counts = task.counts;
   run.scheduler = mpi_scheduler(MPI_COMM_WORLD, threads);
-  return census(from, n, run);
+  return census(task.from, task.n, run);
 }
 
 // The first rank that refused, if any; its words go to rank 0.
@@ -204,7 +209,8 @@ Launch mpi_launch() {
   int rank = 0;
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   Launch launch;
-  launch.engine = CensusEngine{mpi_census, census_memory};
+  launch.engine =
+      CensusEngine{mpi_census, [](CensusTask const& task, unsigned threads) { return census_memory(task, threads); }};
   launch.speaks = rank == 0;
   launch.mpi = true;
   launch.any_refusal = any_refusal;

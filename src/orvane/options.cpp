@@ -2,6 +2,8 @@
 // order; "--" ends the options.
 #include "options.hpp"
 
+#include "bound_text.hpp"
+
 namespace orvane {
 namespace {
 
@@ -17,6 +19,20 @@ std::optional<std::uint64_t> parse_digits(std::string_view digits) {
   return value;
 }
 
+// The usage error for a bound that cannot be read, naming the argument.
+std::string bound_error(std::string const& name, std::string_view text, BoundFault fault) {
+  std::string const head = "invalid " + name + " '" + std::string(text) + "': ";
+  switch (fault) {
+  case BoundFault::not_whole: return head + "not a whole number";
+  case BoundFault::negative: return head + "negative";
+  case BoundFault::too_large: return head + "larger than 18446744073709551615";
+  case BoundFault::malformed:
+  case BoundFault::none: break;
+  }
+  return head + "expected digits, AeB (A times 10 to the B), A^B, or sums and differences of them, such as 2e8, "
+                "1.5e9, 2^64-1 or 1e15+1e9";
+}
+
 char const* form_name(OutputForm form) {
   switch (form) {
   case OutputForm::cutoffs: return "--cutoffs";
@@ -28,20 +44,6 @@ char const* form_name(OutputForm form) {
 }
 
 } // namespace
-
-std::optional<std::uint64_t> parse_bound(std::string_view text) {
-  std::size_t const e = text.find('e');
-  if (e == std::string_view::npos) return parse_digits(text);
-  std::optional<std::uint64_t> mantissa = parse_digits(text.substr(0, e));
-  std::string_view const exponent_digits = text.substr(e + 1);
-  std::optional<std::uint64_t> exponent = parse_digits(exponent_digits);
-  if (!mantissa || !exponent) return std::nullopt;
-  std::uint64_t value = *mantissa;
-  // 0 stays 0 under any exponent; otherwise 20 steps of 10 always overflow.
-  for (std::uint64_t i = 0; value != 0 && i < *exponent; ++i)
-    if (__builtin_mul_overflow(value, 10u, &value)) return std::nullopt;
-  return value;
-}
 
 Command parse_command_line(std::span<char const* const> arguments) {
   Options options;
@@ -87,6 +89,22 @@ Command parse_command_line(std::span<char const* const> arguments) {
       if (!threads || *threads < 1 || *threads > 4096)
         return UsageError{"invalid thread count '" + std::string(value) + "': expected a number from 1 to 4096"};
       options.threads = static_cast<unsigned>(*threads);
+    } else if (argument == "--length" || argument.starts_with("--length=")) {
+      std::string_view value;
+      if (argument.starts_with("--length=")) {
+        value = argument.substr(9);
+      } else {
+        if (at + 1 == arguments.size()) return UsageError{"--length needs a value: --length K"};
+        value = arguments[++at];
+      }
+      std::optional<std::uint64_t> k = parse_digits(value);
+      if (!k || *k < 1 || *k > max_swept_length)
+        return UsageError{"invalid length '" + std::string(value) + "': expected a number from 1 to " +
+                          std::to_string(max_swept_length)};
+      options.lengths = *k;
+    } else if (argument == "--counts") {
+      options.counts = true;
+      options.atlas = true;
     } else if (argument == "--atlas") {
       options.atlas = true;
     } else if (argument == "--status") {
@@ -106,18 +124,14 @@ Command parse_command_line(std::span<char const* const> arguments) {
     }
   }
   if (bound) {
-    std::optional<std::uint64_t> n = parse_bound(*bound);
-    if (!n)
-      return UsageError{"invalid N '" + std::string(*bound) +
-                        "': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"};
-    options.n = *n;
+    Bound const n = read_bound(*bound);
+    if (n.fault != BoundFault::none) return UsageError{bound_error("N", *bound, n.fault)};
+    options.n = n.value;
   }
   if (from) {
-    std::optional<std::uint64_t> a = parse_bound(*from);
-    if (!a)
-      return UsageError{"invalid --from '" + std::string(*from) +
-                        "': expected digits or AeB (A times 10 to the B), at most 18446744073709551615"};
-    options.from = *a;
+    Bound const a = read_bound(*from);
+    if (a.fault != BoundFault::none) return UsageError{bound_error("--from", *from, a.fault)};
+    options.from = a.value;
   }
   if (answer) return *answer;
   if (!bound) return UsageError{"missing N"};
@@ -125,8 +139,12 @@ Command parse_command_line(std::span<char const* const> arguments) {
     return UsageError{"--from " + std::string(*from) + " must lie in 1.." + std::to_string(options.n)};
   if (from && options.form == OutputForm::candidate)
     return UsageError{"--from and --candidate cannot be used together: a candidate's claim counts from 1"};
+  if (options.counts && options.form == OutputForm::candidate)
+    return UsageError{"--counts and --candidate cannot be used together"};
   if (options.atlas && options.form == OutputForm::candidate)
     return UsageError{"--atlas and --candidate cannot be used together"};
+  if (options.lengths && options.form == OutputForm::candidate)
+    return UsageError{"--length and --candidate cannot be used together"};
   return options;
 }
 

@@ -13,13 +13,18 @@ namespace orvane {
 enum class OutputForm { lines, cutoffs, candidate, json };
 enum class StatusMode { automatic, on, off };
 
+// The longest length --length sweeps: 10! patterns, 29 MiB of first ends.
+inline constexpr std::uint64_t max_swept_length = 10;
+
 struct Options {
   std::uint64_t n = 0;
   OutputForm form = OutputForm::lines;
   StatusMode status = StatusMode::automatic;
-  std::uint64_t from = 1; // the census counts the blocks that end at from..n
-  bool atlas = false;     // every pattern's first block, after the report
-  unsigned threads = 0;   // worker threads; 0: one for each core this process may run on
+  std::uint64_t from = 1;    // the census counts the blocks that end at from..n
+  bool atlas = false;        // every pattern's first block, after the report
+  unsigned threads = 0;      // worker threads; 0: one for each core this process may run on
+  std::uint64_t lengths = 0; // every length 1..lengths swept over the whole range; 0: only those F needs
+  bool counts = false;       // the atlas says in how many blocks each pattern occurred
   friend bool operator==(Options const&, Options const&) = default;
 };
 
@@ -30,10 +35,6 @@ struct UsageError {
 };
 
 using Command = std::variant<Options, ShowHelp, ShowVersion, UsageError>;
-
-// N as ASCII digits, or AeB meaning A * 10^B; nothing when the form is
-// different or the value exceeds 2^64 - 1.
-std::optional<std::uint64_t> parse_bound(std::string_view text);
 
 // The arguments after the program's name.
 Command parse_command_line(std::span<char const* const> arguments);

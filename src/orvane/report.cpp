@@ -27,14 +27,32 @@ std::string next_length_line(Options const& options, FCensusResult const& r) {
          to_string(r.f + 1) + " occurred " + range_words(options, "by") + "\n";
 }
 
+// How many patterns of length k occurred: those with a first end.
+std::uint64_t seen_of_length(Census const& census, std::uint64_t k) {
+  std::vector<std::uint64_t> const& ends = census.first_ends[k - 1];
+  return static_cast<std::uint64_t>(std::count_if(ends.begin(), ends.end(), [](std::uint64_t e) { return e != 0; }));
+}
+
+// With --length K: the lengths f + 2 .. K, in the form of the f + 1 line.
+std::string longer_length_lines(Options const& options, Census const& census) {
+  std::string text;
+  for (std::uint64_t k = census.result.f + 2; k <= options.lengths; ++k)
+    text += to_string(seen_of_length(census, k)) + " of " + to_string(census.first_ends[k - 1].size()) +
+            " strict patterns of length " + to_string(k) + " occurred " + range_words(options, "by") + "\n";
+  return text;
+}
+
+std::string blocks_text(std::uint64_t c) { return to_string(c) + (c == 1 ? " block" : " blocks"); }
+
 std::string ranks_text(std::vector<std::uint64_t> const& ranks) {
   std::string text = "[";
   for (std::size_t i = 0; i < ranks.size(); ++i) text += (i > 0 ? ", " : "") + to_string(ranks[i]);
   return text + "]";
 }
 
-// Calls visit(ranks, first end) for every pattern of each length in the
-// census's record, in lexicographic order; heading(k) before each length.
+// Calls visit(ranks, first end, blocks) for every pattern of each length in
+// the census's record, in lexicographic order (blocks 0 when not counted);
+// heading(k) before each length.
 template <typename Heading, typename Visit> void walk_atlas(Census const& census, Heading&& heading, Visit&& visit) {
   for (std::size_t i = 0; i < census.first_ends.size(); ++i) {
     std::vector<std::uint64_t> ranks(i + 1);
@@ -42,7 +60,8 @@ template <typename Heading, typename Visit> void walk_atlas(Census const& census
     heading(i + 1);
     std::size_t at = 0;
     do {
-      visit(ranks, census.first_ends[i][at++]);
+      std::uint64_t const blocks = i < census.blocks.size() ? census.blocks[i][at] : 0;
+      visit(ranks, census.first_ends[i][at++], blocks);
     } while (std::next_permutation(ranks.begin(), ranks.end()));
   }
 }
@@ -52,25 +71,39 @@ std::string atlas_lines(Options const& options, Census const& census) {
   std::string const none = "none " + range_words(options, "by") + "\n";
   walk_atlas(
       census, [&](std::size_t k) { text += "patterns of length " + to_string(k) + ":\n"; },
-      [&](std::vector<std::uint64_t> const& ranks, std::uint64_t first) {
-        text += ranks_text(ranks) + " " + (first ? "first at " + to_string(first) + "\n" : none);
+      [&](std::vector<std::uint64_t> const& ranks, std::uint64_t first, std::uint64_t blocks) {
+        text += ranks_text(ranks) + " ";
+        if (!first)
+          text += none;
+        else if (options.counts)
+          text += "first at " + to_string(first) + ", " + blocks_text(blocks) + "\n";
+        else
+          text += "first at " + to_string(first) + "\n";
       });
   return text;
 }
 
-std::string atlas_json(Census const& census) {
+std::string atlas_json(Options const& options, Census const& census) {
   std::string text = ", \"atlas\": [";
   bool first_length = true, first_pattern = true;
   walk_atlas(
       census,
       [&](std::size_t k) {
-        text += std::string(first_length ? "" : "]}, ") + "{\"length\": " + to_string(k) + ", \"patterns\": [";
+        text += std::string(first_length ? "" : "]}, ") + "{\"length\": " + to_string(k);
+        if (options.counts) {
+          std::vector<std::uint64_t> const& blocks = census.blocks[k - 1];
+          text += ", \"strict_blocks\": " + to_string(std::accumulate(blocks.begin(), blocks.end(), std::uint64_t{0})) +
+                  ", \"tie_blocks\": " + to_string(census.tie_blocks[k - 1]);
+        }
+        text += ", \"patterns\": [";
         first_length = false;
         first_pattern = true;
       },
-      [&](std::vector<std::uint64_t> const& ranks, std::uint64_t first) {
+      [&](std::vector<std::uint64_t> const& ranks, std::uint64_t first, std::uint64_t blocks) {
         text += std::string(first_pattern ? "" : ", ") + "{\"ranks\": " + ranks_text(ranks) +
-                ", \"first\": " + (first ? to_string(first) : "null") + "}";
+                ", \"first\": " + (first ? to_string(first) : "null");
+        if (options.counts) text += ", \"blocks\": " + to_string(blocks);
+        text += "}";
         first_pattern = false;
       });
   return text + (first_length ? "]" : "]}]");
@@ -83,7 +116,15 @@ std::string json(Options const& options, Census const& census) {
                      ", \"next_total\": " + (r.next_total ? to_string(*r.next_total) : "null") + ", \"cutoffs\": [";
   for (std::size_t i = 0; i < census.cutoffs.size(); ++i) text += (i > 0 ? ", " : "") + to_string(census.cutoffs[i]);
   text += "]";
-  if (options.atlas) text += atlas_json(census);
+  if (options.lengths) {
+    text += ", \"lengths\": [";
+    for (std::uint64_t k = 1; k <= options.lengths; ++k)
+      text += std::string(k > 1 ? ", " : "") + "{\"length\": " + to_string(k) +
+              ", \"seen\": " + to_string(seen_of_length(census, k)) +
+              ", \"total\": " + to_string(census.first_ends[k - 1].size()) + "}";
+    text += "]";
+  }
+  if (options.atlas) text += atlas_json(options, census);
   return text + "}\n";
 }
 
@@ -98,6 +139,7 @@ std::string format_report(Options const& options, Census const& census) {
     for (std::size_t k = 1; k <= census.cutoffs.size(); ++k)
       text += "first cutoff for length " + to_string(k) + ": " + to_string(census.cutoffs[k - 1]) + "\n";
   if (r.next_total) text += next_length_line(options, r);
+  text += longer_length_lines(options, census);
   if (options.atlas) text += atlas_lines(options, census);
   return text;
 }

@@ -121,11 +121,15 @@ int print(std::string const& text) {
   return 0;
 }
 
+CensusTask task_of(Options const& options) {
+  return CensusTask{options.from, options.n, options.lengths, options.counts};
+}
+
 // Says so when the census needs more memory than there is: what it will
 // allocate and what the process holds already, against what it may have.
 std::optional<std::string> too_large(Options const& options, CensusEngine engine) {
   std::uint64_t const available = available_memory();
-  std::uint64_t const needed = resident_memory() + engine.memory_needed(options.from, options.n, options.threads);
+  std::uint64_t const needed = resident_memory() + engine.memory_needed(task_of(options), options.threads);
   if (needed < available) return std::nullopt;
   std::string const census = options.from <= 1
                                  ? "the census through " + std::to_string(options.n)
@@ -158,7 +162,7 @@ int run(Options options, Launch const& launch) {
   Census result;
   try {
     show_status(status, 0);
-    result = engine.run(options.from, options.n, progress, options.threads);
+    result = engine.run(task_of(options), progress, options.threads);
   } catch (std::bad_alloc const&) {
     clear_status(status);
     return fail("out of memory", 1);

@@ -10,16 +10,15 @@
 
 namespace orvane {
 
-// How a run computes its census of the blocks that end at from..n on some
-// threads, and the memory that takes beyond what the process holds at its
-// start.
+// How a run computes the census of a task on some threads, and the memory
+// that takes beyond what the process holds at its start.
 struct CensusEngine {
-  Census (*run)(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads);
-  std::uint64_t (*memory_needed)(std::uint64_t from, std::uint64_t n, unsigned threads);
+  Census (*run)(CensusTask const& task, ProgressFn const& progress, unsigned threads);
+  std::uint64_t (*memory_needed)(CensusTask const& task, unsigned threads);
 };
 
 // The segmented census.
-inline constexpr CensusEngine segmented_census{census_window, census_memory};
+inline constexpr CensusEngine segmented_census{census_task, census_memory};
 
 // How the program runs among others: alone, or as one rank of an MPI job,
 // where every rank parses the same arguments and counts, and one speaks.

@@ -372,7 +372,6 @@ std::uint64_t large_prime_bound(std::uint64_t n) {
   return root > large_prime_threshold ? prime_count_bound(root) : 0;
 }
 
-
 namespace {
 
 // The shared primes, and each sweep's next multiples and bucket entries.

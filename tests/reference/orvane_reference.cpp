@@ -2,7 +2,8 @@
 // the fast one: a whole 64-bit table by the dividing sieve, then for each
 // length k a sweep from the start with strict_pattern (a sort and two heap
 // arrays per block) and a hash set of rank vectors sized for k!, beside an
-// ordered map from each pattern to the end of its first block.
+// ordered map from each pattern to the end of its first block (and another
+// to its number of blocks, when they are counted).
 // Cost: 8 (n + 1) bytes for the table, about n log log n hardware divisions,
 // and per length one sort, two allocations and one insertion per block.
 #include "orvane_reference.hpp"
@@ -95,27 +96,32 @@ Census census(std::span<std::uint64_t const> table, std::uint64_t n, ProgressFn 
   return census(table, 1, n, progress);
 }
 
-Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
-  return census_of_values(table, 0, from, n, progress);
+Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uint64_t n, ProgressFn const& progress,
+              std::uint64_t lengths, bool counts) {
+  return census_of_values(table, 0, from, n, progress, lengths, counts);
 }
 
 Census census_of_values(std::span<std::uint64_t const> table, std::uint64_t offset, std::uint64_t from, std::uint64_t n,
-                        ProgressFn const& progress) {
+                        ProgressFn const& progress, std::uint64_t lengths, bool counts) {
   Census out;
   if (n == 0 || from > n) return out;
   std::uint64_t const last_end = table.empty() ? 0 : std::min<std::uint64_t>(n, offset + (table.size() - 1));
   std::uint64_t const seed = random_seed();
   std::uint64_t furthest = 0; // furthest block end reached, for progress
+  bool deciding_f = true;     // lengths 1, 2, ... complete so far
 
-  for (std::uint64_t k = 1; k <= n; ++k) {
+  for (std::uint64_t k = 1;; ++k) {
     std::uint64_t const start = std::max(from, k);
     std::optional<std::uint64_t> const needed = start > n ? std::nullopt : needed_patterns(k, n - start + 1);
-    if (!needed) {
+    if (deciding_f && !needed) {
       out.result.f = k - 1;
-      return out;
+      deciding_f = false;
     }
-    PatternSet seen(*needed, SeededPatternHash{seed});
+    if (!deciding_f && k > lengths) return out;
+    PatternSet seen(needed.value_or(0), SeededPatternHash{seed});
     std::map<Pattern, std::uint64_t> first;
+    std::map<Pattern, std::uint64_t> blocks;
+    std::uint64_t tie_blocks = 0;
     std::optional<std::uint64_t> cutoff;
     // The last end may be 2^64 - 1: the loop ends after it, never by wrapping.
     for (std::uint64_t e = start; e <= last_end; ++e) {
@@ -123,28 +129,37 @@ Census census_of_values(std::span<std::uint64_t const> table, std::uint64_t offs
       std::optional<Pattern> pattern = orvane::strict_pattern(table.subspan(e - k + 1 - offset, k));
       if (pattern) {
         first.try_emplace(*pattern, e);
+        if (counts) ++blocks[*pattern];
         seen.insert(std::move(*pattern));
+      } else {
+        ++tie_blocks;
       }
-      if (seen.size() == *needed) {
+      if (needed && !cutoff && seen.size() == *needed) {
         cutoff = e;
-        break;
+        if (!counts) break;
       }
       if (e == last_end) break;
     }
     out.first_ends.push_back(in_lexicographic_order(first, k));
+    if (counts) {
+      out.blocks.push_back(in_lexicographic_order(blocks, k));
+      out.tie_blocks.push_back(tie_blocks);
+    }
+    if (!deciding_f) continue;
     if (!cutoff) {
       out.result = {k - 1, seen.size(), *needed};
-      return out;
+      deciding_f = false;
+      continue;
     }
     out.cutoffs.push_back(*cutoff);
     out.result.f = k;
   }
-  return out;
 }
 
 FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n) { return census(table, n).result; }
 
-Census run_census(std::uint64_t from, std::uint64_t n, ProgressFn const& progress) {
+Census run_census(orvane::CensusTask const& task, ProgressFn const& progress) {
+  std::uint64_t const n = task.n;
   // The sieve is the first half of the work shown, the census the second.
   ProgressFn sieving = [&](std::uint64_t done, std::uint64_t total) {
     if (progress) progress(done, 2 * total);
@@ -153,7 +168,7 @@ Census run_census(std::uint64_t from, std::uint64_t n, ProgressFn const& progres
   ProgressFn counting = [&](std::uint64_t done, std::uint64_t total) {
     if (progress) progress(total + done, 2 * total);
   };
-  return census(table, from, n, counting);
+  return census(table, task.from, n, counting, task.lengths, task.counts);
 }
 
 } // namespace orvane_reference

@@ -7,7 +7,8 @@
 namespace {
 
 // The whole 64-bit table: 8 (n + 1) bytes.
-std::uint64_t table_memory(std::uint64_t, std::uint64_t n, unsigned) {
+std::uint64_t table_memory(orvane::CensusTask const& task, unsigned) {
+  std::uint64_t const n = task.n;
   return n >= UINT64_MAX / 8 ? UINT64_MAX : 8 * (n + 1);
 }
 
@@ -15,8 +16,8 @@ std::uint64_t table_memory(std::uint64_t, std::uint64_t n, unsigned) {
 
 int main(int argc, char** argv) {
   // One thread whatever is asked: the plain census has no other way.
-  auto const run = [](std::uint64_t from, std::uint64_t n, orvane::ProgressFn const& progress, unsigned) {
-    return orvane_reference::run_census(from, n, progress);
+  auto const run = [](orvane::CensusTask const& task, orvane::ProgressFn const& progress, unsigned) {
+    return orvane_reference::run_census(task, progress);
   };
   orvane::Launch launch;
   launch.engine = orvane::CensusEngine{run, table_memory};
