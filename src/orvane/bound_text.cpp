@@ -75,6 +75,7 @@ std::optional<std::vector<Term>> terms_of(std::string_view text) {
 Int saturated(std::string_view digits) {
   Int value = 0;
   for (char c : digits) {
+    if (value > cap / 10) return cap + 1;
     value = value * 10 + (c - '0');
     if (value > cap) return cap + 1;
   }
