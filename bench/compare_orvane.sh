@@ -2,11 +2,13 @@
 # orvane side by side in one run (hyperfine medians, GNU time peaks):
 #  - against its plain census at N = 2e8, on one thread and on every core,
 #    and what --atlas adds there;
-#  - one thread against two at N = 2e9, and two MPI ranks of one thread each
+#  - one thread against two at N = 2e9, what --length 6 and --counts add
+#    there, and two MPI ranks of one thread each
 #    against two threads (when orvane-mpi is built);
 #  - windows of 10^9 block ends at 10^12 and 10^15 against the census
 #    through 10^9 (one run each: the second takes minutes);
-#  - the peak resident memory of the census at 2e9 and of a window at 10^13.
+#  - the peak resident memory of the census at 2e9, of a window at 10^13,
+#    and of --length 10 (with and without --counts) at 2e8.
 #   bench/compare_orvane.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +43,10 @@ printf 'orvane 2e8: plain %.2f s; one thread %.3f s (%sx); every core %.3f s (%s
 
 medians "t1 t2" "$runs" "$build/orvane --threads 1 2e9" "$build/orvane --threads 2 2e9"
 printf 'orvane 2e9: one thread %.2f s, two %.2f s: %sx\n' "$t1" "$t2" "$(ratio "$t1" "$t2")"
+
+medians "base six counted" "$runs" "$build/orvane 2e9" "$build/orvane --length 6 2e9" "$build/orvane --counts 2e9"
+printf 'orvane 2e9: %.2f s; --length 6 %.2f s (%+.1f%%); --counts %.2f s (%+.1f%%)\n' "$base" "$six" \
+  "$(python3 -c "print(100 * ($six / $base - 1))")" "$counted" "$(python3 -c "print(100 * ($counted / $base - 1))")"
 if [[ -n $mpi ]]; then
   export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
   medians "ranks threads" "$runs" "$mpi --threads 1 2e9" "$build/orvane --threads 2 2e9"
@@ -57,3 +63,5 @@ peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
 printf 'peak memory: orvane 2e8 %s KiB (plain %s KiB); orvane 2e9 %s KiB; window of 1e8 at 1e13 %s KiB\n' \
   "$(peak "$build/orvane" 200000000)" "$(peak "$build/orvane-reference" 200000000)" \
   "$(peak "$build/orvane" 2000000000)" "$(peak "$build/orvane" --from 10000000000000 10000100000000)"
+printf 'peak memory of orvane --length 10 2e8: %s KiB; with --counts %s KiB\n' \
+  "$(peak "$build/orvane" --length 10 200000000)" "$(peak "$build/orvane" --length 10 --counts 200000000)"

@@ -20,4 +20,18 @@ TEST(OrvaneAt2e8, ReportAndCandidate) {
   EXPECT_TRUE(verdict.out.starts_with("PASS: ")) << verdict.out;
 }
 
+// Every length through 10 at 2e8: the shares of the longer lengths.
+TEST(OrvaneAt2e8, EveryLengthThrough10) {
+  auto report = test_support::run_program(ORVANE_PATH, "orvane", {"--length", "10", "2e8"});
+  EXPECT_EQ(report.out, "F(200000000) = 4\n"
+                        "64 of 120 strict patterns of length 5 occurred by 200000000\n"
+                        "160 of 720 strict patterns of length 6 occurred by 200000000\n"
+                        "493 of 5040 strict patterns of length 7 occurred by 200000000\n"
+                        "1459 of 40320 strict patterns of length 8 occurred by 200000000\n"
+                        "4544 of 362880 strict patterns of length 9 occurred by 200000000\n"
+                        "13273 of 3628800 strict patterns of length 10 occurred by 200000000\n");
+  EXPECT_EQ(report.err, "");
+  EXPECT_EQ(report.status, 0);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "report.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 namespace orvane {
@@ -42,12 +43,34 @@ std::string longer_length_lines(Options const& options, Census const& census) {
   return text;
 }
 
-std::string blocks_text(std::uint64_t c) { return to_string(c) + (c == 1 ? " block" : " blocks"); }
+// The atlas of length 10 is 3628800 lines: its text is appended in place,
+// into room reserved for all of it, without a temporary string a line.
+void append_number(std::string& text, std::uint64_t value) {
+  char digits[20];
+  auto const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
 
-std::string ranks_text(std::vector<std::uint64_t> const& ranks) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < ranks.size(); ++i) text += (i > 0 ? ", " : "") + to_string(ranks[i]);
-  return text + "]";
+void append_blocks(std::string& text, std::uint64_t c) {
+  append_number(text, c);
+  text += c == 1 ? " block" : " blocks";
+}
+
+void append_ranks(std::string& text, std::vector<std::uint64_t> const& ranks) {
+  text += '[';
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
+    if (i > 0) text += ", ";
+    append_number(text, ranks[i]);
+  }
+  text += ']';
+}
+
+// Room for the atlas: each pattern's ranks and up to bytes_per_line more.
+std::size_t atlas_size(Census const& census, std::size_t bytes_per_line) {
+  std::size_t size = 0;
+  for (std::size_t k = 1; k <= census.first_ends.size(); ++k)
+    size += census.first_ends[k - 1].size() * (4 * k + bytes_per_line) + 64;
+  return size;
 }
 
 // Calls visit(ranks, first end, blocks) for every pattern of each length in
@@ -66,25 +89,31 @@ template <typename Heading, typename Visit> void walk_atlas(Census const& census
   }
 }
 
-std::string atlas_lines(Options const& options, Census const& census) {
-  std::string text;
+void append_atlas_lines(std::string& text, Options const& options, Census const& census) {
   std::string const none = "none " + range_words(options, "by") + "\n";
+  text.reserve(text.size() + atlas_size(census, 60 + none.size()));
   walk_atlas(
       census, [&](std::size_t k) { text += "patterns of length " + to_string(k) + ":\n"; },
       [&](std::vector<std::uint64_t> const& ranks, std::uint64_t first, std::uint64_t blocks) {
-        text += ranks_text(ranks) + " ";
-        if (!first)
+        append_ranks(text, ranks);
+        text += ' ';
+        if (!first) {
           text += none;
-        else if (options.counts)
-          text += "first at " + to_string(first) + ", " + blocks_text(blocks) + "\n";
-        else
-          text += "first at " + to_string(first) + "\n";
+          return;
+        }
+        text += "first at ";
+        append_number(text, first);
+        if (options.counts) {
+          text += ", ";
+          append_blocks(text, blocks);
+        }
+        text += '\n';
       });
-  return text;
 }
 
-std::string atlas_json(Options const& options, Census const& census) {
-  std::string text = ", \"atlas\": [";
+void append_atlas_json(std::string& text, Options const& options, Census const& census) {
+  text.reserve(text.size() + atlas_size(census, 90));
+  text += ", \"atlas\": [";
   bool first_length = true, first_pattern = true;
   walk_atlas(
       census,
@@ -100,13 +129,21 @@ std::string atlas_json(Options const& options, Census const& census) {
         first_pattern = true;
       },
       [&](std::vector<std::uint64_t> const& ranks, std::uint64_t first, std::uint64_t blocks) {
-        text += std::string(first_pattern ? "" : ", ") + "{\"ranks\": " + ranks_text(ranks) +
-                ", \"first\": " + (first ? to_string(first) : "null");
-        if (options.counts) text += ", \"blocks\": " + to_string(blocks);
-        text += "}";
+        text += first_pattern ? "{\"ranks\": " : ", {\"ranks\": ";
+        append_ranks(text, ranks);
+        text += ", \"first\": ";
+        if (first)
+          append_number(text, first);
+        else
+          text += "null";
+        if (options.counts) {
+          text += ", \"blocks\": ";
+          append_number(text, blocks);
+        }
+        text += '}';
         first_pattern = false;
       });
-  return text + (first_length ? "]" : "]}]");
+  text += first_length ? "]" : "]}]";
 }
 
 std::string json(Options const& options, Census const& census) {
@@ -124,8 +161,9 @@ std::string json(Options const& options, Census const& census) {
               ", \"total\": " + to_string(census.first_ends[k - 1].size()) + "}";
     text += "]";
   }
-  if (options.atlas) text += atlas_json(options, census);
-  return text + "}\n";
+  if (options.atlas) append_atlas_json(text, options, census);
+  text += "}\n";
+  return text;
 }
 
 } // namespace
@@ -140,7 +178,7 @@ std::string format_report(Options const& options, Census const& census) {
       text += "first cutoff for length " + to_string(k) + ": " + to_string(census.cutoffs[k - 1]) + "\n";
   if (r.next_total) text += next_length_line(options, r);
   text += longer_length_lines(options, census);
-  if (options.atlas) text += atlas_lines(options, census);
+  if (options.atlas) append_atlas_lines(text, options, census);
   return text;
 }
 

@@ -37,8 +37,11 @@ orvane computes F(N) by an exhaustive census, and says how many patterns of
 length F(N) + 1 occurred by N.
 
 Arguments:
-  N                  the bound: decimal digits, or AeB for A times 10^B
-                     (2e8 is 200000000); at most 18446744073709551615
+  N                  the bound: digits; AeB or AEB for A times 10^B (2e8,
+                     1.5e9, 1e+9: A may have a decimal point when the value
+                     is whole); A^B (2^64); and sums and differences of
+                     these (1e15+1e9, 2^64-1); exact, at most
+                     18446744073709551615
 
 Options:
       --cutoffs      also print, for each length k = 1..F(N), its first cutoff:
@@ -47,10 +50,16 @@ Options:
                      first cutoff: a candidate file that quorvel verifies
       --json         print one JSON object:
                      {"n", "from", "f", "next_seen", "next_total", "cutoffs"}
-                     and "atlas" with --atlas
+                     and "lengths" with --length, "atlas" with --atlas
       --atlas        after the report, every pattern of each length 1..F(N)
                      and F(N) + 1, in lexicographic order, with the end of the
                      first block that has it ("first at e") or "none by N"
+      --length K     sweep every length 1..K (K at most 10) over the whole
+                     range, and say after the report how many patterns of
+                     each length F(N) + 2..K occurred; the atlas covers them
+      --counts       say in the atlas in how many blocks each pattern
+                     occurred (and in JSON the blocks with a tie); implies
+                     --atlas
       --from A       the census of a window: only the blocks that end at
                      A..N count (they may read values before A); prints
                      F(A..N) and "in A..N"; A in 1..N, written like N; its
@@ -83,13 +92,27 @@ Examples:
   [1, 2, 0] none by 8
   [2, 0, 1] none by 8
   [2, 1, 0] none by 8
+  $ orvane --length 6 1e6
+  F(1000000) = 3
+  18 of 24 strict patterns of length 4 occurred by 1000000
+  45 of 120 strict patterns of length 5 occurred by 1000000
+  116 of 720 strict patterns of length 6 occurred by 1000000
+  $ orvane --counts 3
+  F(3) = 1
+  1 of 2 strict patterns of length 2 occurred by 3
+  patterns of length 1:
+  [0] first at 1, 3 blocks
+  patterns of length 2:
+  [0, 1] first at 3, 1 block
+  [1, 0] none by 3
   $ orvane --from 1e12 1000001000000
   F(1000000000000..1000001000000) = 3
   18 of 24 strict patterns of length 4 occurred in 1000000000000..1000001000000
 
 Exit status: 0 success; 1 the run could not finish (too little memory for
 the sieving primes, output that could not be written, no candidate for
-N = 0); 2 a usage error (--candidate with --atlas or --from among them).
+N = 0); 2 a usage error (--candidate with --atlas, --counts, --length or
+--from among them).
 )";
 
 // Writes all of text to fd; returns 0 or the errno of the failed write.
