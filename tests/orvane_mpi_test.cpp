@@ -40,6 +40,7 @@ TEST(OrvaneMpi, PrintsWhatOrvanePrints) {
            {"--cutoffs", "--atlas", "2e7"},
            {"--json", "--atlas", "--from", "1000000000000", "1000020000000"},
            {"--threads", "2", "--cutoffs", "5e6"},
+           {"--counts", "--json", "--length", "7", "3e6"},
            {"8"},
        }) {
     ProgramResult const expected = test_support::run_program(ORVANE_PATH, "orvane", arguments);

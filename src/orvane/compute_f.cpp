@@ -256,7 +256,8 @@ Census census_of_record(CensusRecord const& record, std::uint64_t from, std::uin
     out.cutoffs.push_back(last_first_end(length));
   }
   out.result.f = out.cutoffs.size();
-  for (std::uint64_t k = out.first_ends.size() + 1; k <= lengths; ++k)
+  // (A rank that only counted has an empty record: nothing to read.)
+  for (std::uint64_t k = out.first_ends.size() + 1; k <= std::min<std::uint64_t>(lengths, record.lengths.size()); ++k)
     out.first_ends.push_back(first_ends_in_order(record.lengths[k - 1]));
   if (!record.counts) return out;
   for (std::uint64_t k = 1; k <= out.first_ends.size(); ++k) {
