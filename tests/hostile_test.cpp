@@ -122,14 +122,16 @@ TEST(HostileSignals, InterruptDuringALongRun) {
   auto const took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(got.out, "");
   EXPECT_EQ(got.status, 128 + SIGINT);
-  // Lines "orvane: N%", nothing else.
+  // Lines "orvane: N.N% · D of T · ...", plain text, nothing else.
   std::size_t lines = 0;
   for (std::size_t at = 0; at < got.err.size(); ++lines) {
     std::size_t const end = got.err.find('\n', at);
     ASSERT_NE(end, std::string::npos) << got.err;
     std::string const line = got.err.substr(at, end - at);
-    ASSERT_TRUE(line.starts_with("orvane: ") && line.ends_with("%") && line.size() > 9 &&
-                line.find_first_not_of("0123456789", 8) == line.size() - 1)
+    std::size_t const percent = line.find("% \u00b7 ");
+    ASSERT_TRUE(line.starts_with("orvane: ") && percent != std::string::npos && percent >= 11 &&
+                line.find_first_not_of("0123456789.", 8) == percent && line.find_first_of("\r\033") == line.npos &&
+                line.find(" of 1e12") != line.npos)
         << line;
     at = end + 1;
   }

@@ -21,16 +21,13 @@
 namespace orvane {
 namespace {
 
-MergedChunks run_here(ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop, ProgressFn const& progress) {
-  MergedChunks out;
+MergedChunks run_here(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
+                      ProgressFn const& progress) {
+  MergedChunks out{std::move(start)};
   std::atomic<std::uint64_t> swept{0};
   std::uint64_t const total = plan.last - plan.first + 1;
   for (std::uint64_t i = 0; i < plan.count(); ++i) {
-    CensusRecord record = work(plan.chunk_first(i), plan.chunk_last(i), swept);
-    if (i == 0)
-      out.record = std::move(record);
-    else
-      merge_into(out.record, record);
+    merge_into(out.record, work(plan.chunk_first(i), plan.chunk_last(i), swept));
     if (progress) progress(plan.chunk_last(i) - plan.first + 1, total);
     if (stop(out.record)) {
       out.stopped = true;
@@ -40,7 +37,7 @@ MergedChunks run_here(ChunkPlan const& plan, ChunkWork const& work, StopTest con
   return out;
 }
 
-MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
+MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
                             ProgressFn const& progress, unsigned threads) {
   std::uint64_t const count = plan.count();
   std::uint64_t const total = plan.last - plan.first + 1;
@@ -79,7 +76,7 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
 
-  MergedChunks out;
+  MergedChunks out{std::move(start)};
   // Only this thread writes merged, under the mutex that workers read it under.
   while (merged < count && !out.stopped) {
     std::unique_lock lock(mutex);
@@ -88,16 +85,13 @@ MergedChunks run_on_threads(ChunkPlan const& plan, ChunkWork const& work, StopTe
     if (!waiting.contains(merged)) {
       lock.unlock();
       if (progress) progress(std::min(swept.load(), total), total);
+      out.stopped = stop(out.record);
       continue;
     }
     CensusRecord record = std::move(waiting.at(merged));
     waiting.erase(merged);
-    std::uint64_t const i = merged;
     lock.unlock();
-    if (i == 0)
-      out.record = std::move(record);
-    else
-      merge_into(out.record, record);
+    merge_into(out.record, record);
     out.stopped = stop(out.record);
     {
       std::lock_guard relock(mutex);
@@ -132,9 +126,10 @@ ChunkScheduler calling_thread_scheduler() { return ChunkScheduler{1, run_here}; 
 
 ChunkScheduler thread_scheduler(unsigned threads) {
   threads = std::max(threads, 1u);
-  return ChunkScheduler{
-      threads, [threads](ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
-                         ProgressFn const& progress) { return run_on_threads(plan, work, stop, progress, threads); }};
+  return ChunkScheduler{threads, [threads](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work,
+                                           StopTest const& stop, ProgressFn const& progress) {
+                          return run_on_threads(plan, std::move(start), work, stop, progress, threads);
+                        }};
 }
 
 unsigned available_threads() {

@@ -33,20 +33,24 @@ ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers,
 using ChunkWork =
     std::function<CensusRecord(std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept)>;
 
-// Whether the record of the chunks merged so far, in order from the first,
-// ends the run.
+// Whether the record merged so far (the start and the chunks merged in
+// order from the first) ends the run. Called on the merging thread after
+// each merge, and while it waits for the next chunk, a few times a second.
 using StopTest = std::function<bool(CensusRecord const& merged)>;
 
 struct MergedChunks {
-  CensusRecord record; // of the chunks merged, from the first on
+  CensusRecord record; // the start and the chunks merged, from the first on
   bool stopped = false;
 };
 
-// Runs the chunks and merges their records in order, until all are merged or
+// Runs the chunks and merges their records in order into the start record
+// (the record of the ends before the plan's first), until all are merged or
 // stop holds for the merged prefix. Progress counts the values swept.
 struct ChunkScheduler {
   unsigned workers = 1;
-  std::function<MergedChunks(ChunkPlan const&, ChunkWork const&, StopTest const&, ProgressFn const&)> run;
+  std::function<MergedChunks(ChunkPlan const&, CensusRecord start, ChunkWork const&, StopTest const&,
+                             ProgressFn const&)>
+      run;
 };
 
 // The chunks one after another on the calling thread, progress after each.

@@ -320,32 +320,52 @@ CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end,
   return sweep_record(source, first_end, last_end, K, counts);
 }
 
+std::uint64_t starting_length(std::uint64_t from, std::uint64_t n, std::uint64_t first_length, std::uint64_t lengths) {
+  std::uint64_t const first = std::max<std::uint64_t>(from, 1);
+  std::uint64_t K = 1;
+  while (K < first_length && within_counting_bound(K + 1, first, n)) ++K;
+  return std::max(K, lengths);
+}
+
 Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
   std::uint64_t const first = std::max<std::uint64_t>(from, 1);
   if (n == 0 || first > n) return Census{};
   TotientSource const source =
       run.source ? run.source : shared_sieve_source(first > longest_length ? first - longest_length : 0, n);
   ChunkScheduler const scheduler = run.scheduler.run ? run.scheduler : calling_thread_scheduler();
-  std::uint64_t K = 1;
-  while (K < run.first_length && within_counting_bound(K + 1, first, n)) ++K;
-  K = std::max(K, run.lengths);
+  std::uint64_t K = run.resume ? run.resume->lengths.size() : starting_length(first, n, run.first_length, run.lengths);
   std::uint64_t const last = std::min(n, run.values_last);
   if (first > last) return census_of_record(empty_record(first, first - 1, K, run.counts), first, n, run.lengths);
-  ChunkPlan const plan =
-      run.chunk_size
-          ? ChunkPlan{first, last, run.chunk_size}
-          : plan_chunks(first, last, scheduler.workers,
-                        chunk_floor(first, last, scheduler.workers, run.min_chunk, record_words(K, run.counts)));
+  bool resuming = run.resume.has_value();
   for (;;) {
+    // The record so far: where a checkpoint left off, or nothing.
+    CensusRecord start = resuming ? *run.resume : empty_record(first, first - 1, K, run.counts);
+    resuming = false;
     ChunkWork const work = [&](std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept) {
       return sweep_record(source, first_end, last_end, K, run.counts, &swept);
     };
     // Length K complete while K + 1 is admitted: it has to be recorded too.
     StopTest const stop = [&](CensusRecord const& merged) {
+      if (run.watch) run.watch(merged);
       LengthRecord const& top = merged.lengths.back();
       return top.seen == top.total && within_counting_bound(K + 1, first, n);
     };
-    MergedChunks const merged = scheduler.run(plan, work, stop, run.progress);
+    MergedChunks merged;
+    if (start.last >= last) { // nothing left to sweep
+      merged.stopped = stop(start);
+      merged.record = std::move(start);
+    } else {
+      std::uint64_t const begin = start.last + 1;
+      ChunkPlan const plan = run.chunk_size ? ChunkPlan{begin, last, run.chunk_size}
+                                            : plan_chunks(begin, last, scheduler.workers,
+                                                          chunk_floor(begin, last, scheduler.workers, run.min_chunk,
+                                                                      record_words(K, run.counts)));
+      // Progress counts the ends swept before too.
+      ProgressFn progress;
+      if (run.progress)
+        progress = [&](std::uint64_t done, std::uint64_t) { run.progress(done + (begin - first), last - first + 1); };
+      merged = scheduler.run(plan, std::move(start), work, stop, progress);
+    }
     if (!merged.stopped) return census_of_record(merged.record, first, n, run.lengths);
     ++K; // and sweep again from the start, so far only up to a first cutoff
   }
@@ -363,12 +383,14 @@ Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, 
 Census census_through(std::uint64_t n, ProgressFn const& progress) { return census_window(1, n, progress); }
 
 Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads) {
-  return census_task(CensusTask{from, n}, progress, threads);
+  return census_task(CensusTask{from, n}, CensusHooks{progress, {}, {}}, threads);
 }
 
-Census census_task(CensusTask const& task, ProgressFn const& progress, unsigned threads) {
+Census census_task(CensusTask const& task, CensusHooks const& hooks, unsigned threads) {
   CensusRun run;
-  run.progress = progress;
+  run.progress = hooks.progress;
+  run.resume = hooks.resume;
+  run.watch = hooks.watch;
   run.lengths = task.lengths;
   run.counts = task.counts;
   if (threads > 0) run.scheduler = thread_scheduler(threads);
@@ -395,8 +417,9 @@ std::uint64_t census_memory(CensusTask const& task, unsigned threads) {
   // Each worker's chunk: values in 64 and 32 bits with their window,
   // numbers and repeats.
   std::uint64_t const sweep = (longest_length + chunk_size) * 12 + chunk_size * 9;
-  // The records in flight or waiting to be merged, and the merged one.
-  std::uint64_t const records = (std::min(chunks, chunks_ahead(threads)) + 1) * words * 8;
+  // The records in flight or waiting to be merged, the merged one, and one
+  // read from a checkpoint.
+  std::uint64_t const records = (std::min(chunks, chunks_ahead(threads)) + 2) * words * 8;
   // For the report: the first ends (and counts) in order, the counts by
   // number, and the atlas's text of about 50 bytes a pattern.
   std::uint64_t const patterns = record_words(K, false);

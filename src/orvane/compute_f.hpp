@@ -92,7 +92,18 @@ struct CensusRun {
   std::uint64_t values_last = UINT64_MAX;
   std::uint64_t lengths = 0; // every length 1..lengths swept in full
   bool counts = false;       // the blocks of each pattern counted
+  // Where an earlier run of the same census left off: the record of the
+  // ends first..r.last, with the lengths it had grown to.
+  std::optional<CensusRecord> resume;
+  // Sees the record merged so far, on the merging thread, after each merge
+  // and a few times a second between merges (to write checkpoints).
+  std::function<void(CensusRecord const& merged)> watch;
 };
+
+// The longest length a census of from..n records from its start: the
+// first length, or fewer under the counting bound, or lengths when more.
+std::uint64_t starting_length(std::uint64_t from, std::uint64_t n, std::uint64_t first_length = first_recorded_length,
+                              std::uint64_t lengths = 0);
 
 // F, the next length, the first cutoffs and the first ends of every pattern,
 // over the blocks that end at from..n (from >= 1): the records of chunks of
@@ -107,8 +118,16 @@ Census census_through(std::uint64_t n, ProgressFn const& progress = {});
 // On that many worker threads; 0: on the calling thread.
 Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress = {}, unsigned threads = 0);
 
+// How a run follows and continues its census: progress, where an earlier
+// run left off, and a look at each merged record (as in CensusRun).
+struct CensusHooks {
+  ProgressFn progress;
+  std::optional<CensusRecord> resume;
+  std::function<void(CensusRecord const& merged)> watch;
+};
+
 // The census of a task on that many worker threads (0: the calling thread).
-Census census_task(CensusTask const& task, ProgressFn const& progress = {}, unsigned threads = 0);
+Census census_task(CensusTask const& task, CensusHooks const& hooks = {}, unsigned threads = 0);
 
 // Bytes census_task(task, .., threads) allocates at its peak, beyond what
 // the process holds when it starts.

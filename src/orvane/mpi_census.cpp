@@ -49,7 +49,9 @@ CensusRecord count_chunk(ChunkPlan const& plan, std::uint64_t i, ChunkWork const
     ChunkPlan const pieces{plan.chunk_first(i), plan.chunk_last(i),
                            std::max<std::uint64_t>(width / (std::uint64_t{threads} * 2) + 1, std::uint64_t{1} << 20)};
     StopTest const never = [](CensusRecord const&) { return false; };
-    return thread_scheduler(threads).run(pieces, work, never, {}).record;
+    std::atomic<std::uint64_t> nothing{0};
+    CensusRecord empty = work(pieces.first, pieces.first - 1, nothing); // no ends: the empty record
+    return thread_scheduler(threads).run(pieces, std::move(empty), work, never, {}).record;
   } catch (std::bad_alloc const&) {
     abort_job(comm, "out of memory");
   } catch (std::exception const& failure) {
@@ -87,17 +89,18 @@ void count_for_rank_0(ChunkPlan const& plan, ChunkWork const& work, unsigned thr
 }
 
 // Rank 0: hands out chunks, counts its own, merges in order.
-MergedChunks hand_out_and_merge(ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
+MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
                                 ProgressFn const& progress, unsigned threads, MPI_Comm comm, int ranks) {
   std::uint64_t const count = plan.count();
   std::uint64_t const total = plan.last - plan.first + 1;
   std::uint64_t next = 0, merged = 0;
   std::map<std::uint64_t, CensusRecord> waiting;
-  MergedChunks out;
+  MergedChunks out{std::move(start)};
   int ranks_done = 1; // rank 0 itself is not told
   std::future<CensusRecord> own;
   std::uint64_t own_chunk = none_left;
   auto more = [&] { return next < count && !out.stopped; };
+  auto last_look = std::chrono::steady_clock::now();
 
   while (ranks_done < ranks || own.valid() || (merged < count && !out.stopped)) {
     bool busy = false;
@@ -129,15 +132,19 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, ChunkWork const& work, St
     while (!out.stopped && waiting.contains(merged)) {
       CensusRecord record = std::move(waiting.at(merged));
       waiting.erase(merged);
-      if (merged == 0)
-        out.record = std::move(record);
-      else
-        merge_into(out.record, record);
+      merge_into(out.record, record);
       if (progress) progress(plan.chunk_last(merged) - plan.first + 1, total);
       ++merged;
       out.stopped = stop(out.record);
     }
-    if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!busy) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      // Between merges, a few times a second: the stop test sees the record as it is.
+      if (!out.stopped && std::chrono::steady_clock::now() - last_look > std::chrono::milliseconds(200)) {
+        last_look = std::chrono::steady_clock::now();
+        out.stopped = stop(out.record);
+      }
+    }
   }
   return out;
 }
@@ -149,13 +156,14 @@ ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
   MPI_Comm_size(comm, &ranks);
   threads = std::max(threads, 1u);
   return ChunkScheduler{threads * static_cast<unsigned>(ranks),
-                        [comm, threads, ranks](ChunkPlan const& plan, ChunkWork const& work, StopTest const& stop,
-                                               ProgressFn const& progress) {
+                        [comm, threads, ranks](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work,
+                                               StopTest const& stop, ProgressFn const& progress) {
                           int rank = 0;
                           MPI_Comm_rank(comm, &rank);
                           MergedChunks out;
                           if (rank == 0)
-                            out = hand_out_and_merge(plan, work, stop, progress, threads, comm, ranks);
+                            out = hand_out_and_merge(plan, std::move(start), work, stop, progress, threads, comm,
+                                                     ranks);
                           else
                             count_for_rank_0(plan, work, threads, comm);
                           // Every rank goes on to the same next step: stopped
@@ -169,9 +177,18 @@ ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
 
 namespace {
 
-Census mpi_census(CensusTask const& task, ProgressFn const& progress, unsigned threads) {
+Census mpi_census(CensusTask const& task, CensusHooks const& hooks, unsigned threads) {
   CensusRun run;
-  run.progress = progress;
+  run.progress = hooks.progress;
+  run.watch = hooks.watch;
+  run.resume = hooks.resume;
+  // Rank 0 read where an earlier run left off; every rank plans the same
+  // chunks from there, with the same lengths (only rank 0 merges records).
+  std::uint64_t resume[3] = {run.resume.has_value(), 0, 0};
+  if (run.resume) resume[1] = run.resume->lengths.size(), resume[2] = run.resume->last;
+  MPI_Bcast(resume, 3, MPI_UINT64_T, 0, MPI_COMM_WORLD);
+  if (resume[0] && !run.resume)
+    run.resume = empty_record(std::max<std::uint64_t>(task.from, 1), resume[2], resume[1], task.counts);
   run.lengths = task.lengths;
   run.counts = task.counts;
   run.scheduler = mpi_scheduler(MPI_COMM_WORLD, threads);

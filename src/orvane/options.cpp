@@ -53,6 +53,7 @@ Command parse_command_line(std::span<char const* const> arguments) {
   // wherever they stand in it.
   std::optional<Command> answer;
   bool options_ended = false;
+  bool every_given = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     std::string_view const argument = arguments[at];
     bool const is_option =
@@ -102,6 +103,29 @@ Command parse_command_line(std::span<char const* const> arguments) {
         return UsageError{"invalid length '" + std::string(value) + "': expected a number from 1 to " +
                           std::to_string(max_swept_length)};
       options.lengths = *k;
+    } else if (argument == "--checkpoint" || argument.starts_with("--checkpoint=")) {
+      if (argument == "--checkpoint") {
+        if (at + 1 == arguments.size()) return UsageError{"--checkpoint needs a value: --checkpoint FILE"};
+        options.checkpoint = arguments[++at];
+      } else {
+        options.checkpoint = argument.substr(13);
+      }
+      if (options.checkpoint.empty()) return UsageError{"--checkpoint needs a file name"};
+    } else if (argument == "--checkpoint-every" || argument.starts_with("--checkpoint-every=")) {
+      std::string_view value;
+      if (argument.starts_with("--checkpoint-every=")) {
+        value = argument.substr(19);
+      } else {
+        if (at + 1 == arguments.size())
+          return UsageError{"--checkpoint-every needs a value: --checkpoint-every SECONDS"};
+        value = arguments[++at];
+      }
+      std::optional<std::uint64_t> seconds = parse_digits(value);
+      if (!seconds || *seconds > 1000000000)
+        return UsageError{"invalid --checkpoint-every '" + std::string(value) +
+                          "': expected seconds from 0 to 1000000000"};
+      options.checkpoint_every = *seconds;
+      every_given = true;
     } else if (argument == "--counts") {
       options.counts = true;
       options.atlas = true;
@@ -139,6 +163,8 @@ Command parse_command_line(std::span<char const* const> arguments) {
     return UsageError{"--from " + std::string(*from) + " must lie in 1.." + std::to_string(options.n)};
   if (from && options.form == OutputForm::candidate)
     return UsageError{"--from and --candidate cannot be used together: a candidate's claim counts from 1"};
+  if (every_given && options.checkpoint.empty())
+    return UsageError{"--checkpoint-every needs --checkpoint FILE"};
   if (options.counts && options.form == OutputForm::candidate)
     return UsageError{"--counts and --candidate cannot be used together"};
   if (options.atlas && options.form == OutputForm::candidate)

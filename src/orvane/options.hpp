@@ -25,6 +25,8 @@ struct Options {
   unsigned threads = 0;      // worker threads; 0: one for each core this process may run on
   std::uint64_t lengths = 0; // every length 1..lengths swept over the whole range; 0: only those F needs
   bool counts = false;       // the atlas says in how many blocks each pattern occurred
+  std::string_view checkpoint = {}; // the checkpoint file (in the arguments); empty: none
+  std::uint64_t checkpoint_every = 60; // seconds at most between two checkpoints
   friend bool operator==(Options const&, Options const&) = default;
 };
 

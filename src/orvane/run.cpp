@@ -5,12 +5,14 @@
 #include "run.hpp"
 
 #include "block_ranks.hpp"
+#include "checkpoint.hpp"
 #include "chunk_schedule.hpp"
 #include "compute_f.hpp"
 #include "memory.hpp"
 #include "options.hpp"
 #include "report.hpp"
 #include "status_line.hpp"
+#include "stop_signals.hpp"
 #include "totients_through.hpp"
 
 #include <cerrno>
@@ -169,28 +171,107 @@ StatusLine status_line_for(StatusMode mode) {
   return status;
 }
 
+// The shortest length of the record not complete so far, for the progress line.
+void note_frontier(CensusRecord const& record, Progress& progress) {
+  progress.length = 0;
+  if (record.last < record.first) return; // nothing merged yet
+  for (LengthRecord const& length : record.lengths)
+    if (length.seen < length.total) {
+      progress.length = length.length;
+      progress.seen = length.seen;
+      progress.patterns = length.total;
+      return;
+    }
+}
+
+// Writes the checkpoints of a run: when one is due and the record moved on,
+// when the run has swept everything, and when a stop signal arrived (after
+// which the run ends by that signal). A write that fails is said once, and
+// the run goes on.
+class Checkpoints {
+public:
+  Checkpoints(Options const& options, CensusTask const& task, StatusLine& status, CensusRecord const* resumed)
+      : path_(std::string(options.checkpoint)), task_(task), every_(std::chrono::seconds(options.checkpoint_every)),
+        status_(status), last_write_(std::chrono::steady_clock::now()) {
+    if (resumed) written_ = {resumed->last, resumed->lengths.size()};
+  }
+
+  void watch(CensusRecord const& merged) {
+    int const signal = noted_stop_signal();
+    auto const now = std::chrono::steady_clock::now();
+    bool const moved = written_ != std::pair{merged.last, static_cast<std::size_t>(merged.lengths.size())};
+    if (signal || (moved && (now - last_write_ >= every_ || merged.last == task_.n))) save(merged, now);
+    if (signal) {
+      clear_status(status_);
+      end_by_signal(signal);
+    }
+  }
+
+private:
+  void save(CensusRecord const& record, std::chrono::steady_clock::time_point now) {
+    last_write_ = now;
+    std::optional<std::string> const error = write_checkpoint(path_, checkpoint_bytes(task_, record));
+    if (!error) {
+      written_ = {record.last, record.lengths.size()};
+    } else if (!warned_) {
+      warned_ = true;
+      clear_status(status_);
+      write_all(STDERR_FILENO, "orvane: warning: cannot write checkpoint '" + path_ + "': " + *error +
+                                   "; the census goes on without it\n");
+    }
+  }
+
+  std::string path_;
+  CensusTask task_;
+  std::chrono::steady_clock::duration every_;
+  StatusLine& status_;
+  std::chrono::steady_clock::time_point last_write_;
+  std::optional<std::pair<std::uint64_t, std::size_t>> written_; // the record's last end and lengths
+  bool warned_ = false;
+};
+
 int run(Options options, Launch const& launch) {
   CensusEngine const engine = launch.engine;
   if (options.threads == 0) options.threads = available_threads();
+  CensusTask const task = task_of(options);
   std::optional<std::string> refusal = too_large(options, engine);
+  bool const checkpointing = !options.checkpoint.empty() && launch.speaks;
+  CensusHooks hooks;
+  if (!refusal && checkpointing) {
+    CheckpointFile file = read_checkpoint(std::string(options.checkpoint), task);
+    if (file.error) refusal = file.error;
+    hooks.resume = std::move(file.record);
+  }
   if (launch.any_refusal) refusal = launch.any_refusal(refusal);
   if (refusal) return launch.speaks ? fail(*refusal, 1) : 1;
   StatusLine status = status_line_for(launch.speaks ? options.status : StatusMode::off);
-  if (status.enabled) erase_status_on_interrupt();
-  ProgressFn progress;
+  if (checkpointing)
+    note_stop_signals();
+  else if (status.enabled)
+    erase_status_on_interrupt();
+  Progress shown;
   if (status.enabled)
-    progress = [&](std::uint64_t done, std::uint64_t total) {
-      show_status(status, static_cast<double>(done) / static_cast<double>(total));
+    hooks.progress = [&](std::uint64_t done, std::uint64_t total) {
+      shown.done = done;
+      shown.total = total;
+      show_status(status, shown);
     };
+  std::optional<Checkpoints> checkpoints;
+  if (checkpointing) checkpoints.emplace(options, task, status, hooks.resume ? &*hooks.resume : nullptr);
+  hooks.watch = [&](CensusRecord const& merged) {
+    note_frontier(merged, shown);
+    if (checkpoints) checkpoints->watch(merged);
+  };
   Census result;
   try {
-    show_status(status, 0);
-    result = engine.run(task_of(options), progress, options.threads);
+    result = engine.run(task, hooks, options.threads);
   } catch (std::bad_alloc const&) {
     clear_status(status);
     return fail("out of memory", 1);
   }
   clear_status(status);
+  if (checkpointing)
+    if (int const signal = noted_stop_signal()) end_by_signal(signal);
   if (!launch.speaks) return 0;
   if (options.form == OutputForm::candidate && result.cutoffs.empty())
     return fail("no length is complete by " + std::to_string(options.n) + ", so there is no candidate", 1);

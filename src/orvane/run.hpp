@@ -13,7 +13,7 @@ namespace orvane {
 // How a run computes the census of a task on some threads, and the memory
 // that takes beyond what the process holds at its start.
 struct CensusEngine {
-  Census (*run)(CensusTask const& task, ProgressFn const& progress, unsigned threads);
+  Census (*run)(CensusTask const& task, CensusHooks const& hooks, unsigned threads);
   std::uint64_t (*memory_needed)(CensusTask const& task, unsigned threads);
 };
 

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -32,40 +35,114 @@ void put(std::string_view text) {
   }
 }
 
+std::string printed(char const* format, double value) {
+  char text[64];
+  int const length = std::snprintf(text, sizeof text, format, value);
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+std::string rate_text(double rate) {
+  if (rate >= 1e9) return printed("%.1f G values/s", rate / 1e9);
+  if (rate >= 1e6) return printed("%.0f M values/s", rate / 1e6);
+  if (rate >= 1e3) return printed("%.0f k values/s", rate / 1e3);
+  return printed("%.0f values/s", rate);
+}
+
+std::string time_left_text(double seconds) {
+  if (seconds < 60) return printed("%.0f s left", seconds);
+  if (seconds < 3600) return printed("%.0f min left", seconds / 60);
+  if (seconds < 48 * 3600) {
+    auto const minutes = static_cast<unsigned long>(seconds / 60);
+    return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min left";
+  }
+  return printed("%.0f days left", seconds / 86400);
+}
+
+// Columns on the screen: UTF-8 code points, each one column here.
+std::size_t columns(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return count;
+}
+
+std::size_t terminal_width() {
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
 } // namespace
 
-void show_status(StatusLine& status, double fraction) {
+std::string short_number(std::uint64_t value) {
+  if (value < 1000000) return std::to_string(value);
+  // Three significant digits without trailing zeros: 3.72e11, 1.5e9, 1e12.
+  std::string const text = printed("%.2e", static_cast<double>(value));
+  std::size_t const e = text.find('e');
+  std::string mantissa = text.substr(0, e);
+  while (mantissa.back() == '0') mantissa.pop_back();
+  if (mantissa.back() == '.') mantissa.pop_back();
+  return mantissa + "e" + std::to_string(std::stoi(text.substr(e + 1)));
+}
+
+std::string progress_text(Progress const& p, std::size_t width) {
+  std::vector<std::string> parts;
+  double const total = static_cast<double>(p.total ? p.total : 1);
+  parts.push_back(printed("%.1f%%", 100 * static_cast<double>(p.done) / total));
+  parts.push_back(short_number(p.done) + " of " + short_number(p.total));
+  if (p.rate > 0) {
+    parts.push_back(rate_text(p.rate));
+    parts.push_back(time_left_text(static_cast<double>(p.total - std::min(p.done, p.total)) / p.rate));
+  }
+  if (p.length)
+    parts.push_back("length " + std::to_string(p.length) + ": " + std::to_string(p.seen) + " of " +
+                    std::to_string(p.patterns));
+  std::string text = "orvane: " + parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::string const longer = text + " \u00b7 " + parts[i];
+    if (columns(longer) >= width) break;
+    text = longer;
+  }
+  while (columns(text) >= width && !text.empty()) text.pop_back();
+  return text;
+}
+
+void show_status(StatusLine& status, Progress progress) {
   if (!status.enabled) return;
-  int percent = static_cast<int>(fraction * 100);
-  percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+  auto const now = std::chrono::steady_clock::now();
+  if (!status.started) {
+    status.started = true;
+    status.first_done = progress.done;
+    status.first_time = now;
+  }
+  double const seconds = std::chrono::duration<double>(now - status.first_time).count();
+  if (seconds > 0.5 && progress.done > status.first_done)
+    progress.rate = static_cast<double>(progress.done - status.first_done) / seconds;
   if (!status.terminal) {
-    auto const now = std::chrono::steady_clock::now();
     if (now - status.last_line < status.line_interval) return;
     status.last_line = now;
-    char text[32];
-    int length = std::snprintf(text, sizeof text, "orvane: %d%%\n", percent);
-    put(std::string_view(text, static_cast<std::size_t>(length)));
+    put(progress_text(progress, 200) + "\n");
     return;
   }
-  if (percent == status.shown_percent) return;
-  if (status.shown_percent < 0 && std::chrono::steady_clock::now() - status.start < status.delay) return;
-  char text[32];
-  int length = std::snprintf(text, sizeof text, "\rorvane: %d%%", percent);
-  put(std::string_view(text, static_cast<std::size_t>(length)));
-  status.shown_percent = percent;
+  if (!status.shown && now - status.start < status.delay) return;
+  if (status.shown && now - status.last_line < status.redraw_interval) return;
+  std::string const text = progress_text(progress, terminal_width());
+  if (status.shown && text == status.shown_text) return;
+  status.last_line = now;
+  put("\r" + text + "\033[K");
+  status.shown_text = text;
+  status.shown = true;
   status_on_screen = 1;
 }
 
 void erase_status_on_interrupt() {
-  std::signal(SIGINT, erase_status_and_stop);
-  std::signal(SIGTERM, erase_status_and_stop);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, erase_status_and_stop);
 }
 
 void clear_status(StatusLine& status) {
-  if (!status.terminal || status.shown_percent < 0) return;
+  if (!status.terminal || !status.shown) return;
   status_on_screen = 0;
   put("\r\033[K");
-  status.shown_percent = -1;
+  status.shown = false;
 }
 
 } // namespace orvane

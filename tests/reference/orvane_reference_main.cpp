@@ -16,8 +16,9 @@ std::uint64_t table_memory(orvane::CensusTask const& task, unsigned) {
 
 int main(int argc, char** argv) {
   // One thread whatever is asked: the plain census has no other way.
-  auto const run = [](orvane::CensusTask const& task, orvane::ProgressFn const& progress, unsigned) {
-    return orvane_reference::run_census(task, progress);
+  // Nor does it resume or write checkpoints: it reports its progress only.
+  auto const run = [](orvane::CensusTask const& task, orvane::CensusHooks const& hooks, unsigned) {
+    return orvane_reference::run_census(task, hooks.progress);
   };
   orvane::Launch launch;
   launch.engine = orvane::CensusEngine{run, table_memory};

@@ -1,0 +1,42 @@
+// Checkpoints of a census: what it is for and the record merged so far, in a
+// versioned file of little-endian 64-bit words with a checksum, replaced
+// atomically, so that a run stopped at any moment resumes where the last
+// checkpoint left off.
+#pragma once
+
+#include "compute_f.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace orvane {
+
+// The format: "ORVANECK", then as 64-bit little-endian words the format
+// version, from, N, lengths (0: none asked), counts (0 or 1), the number W of
+// record words, the W words of record_to_words (first, last, K, ...), and
+// last the FNV-1a 64-bit hash of every byte before it.
+inline constexpr std::uint64_t checkpoint_version = 1;
+
+std::string checkpoint_bytes(CensusTask const& task, CensusRecord const& record);
+
+// The record of a checkpoint of this task, or what is wrong with it (a
+// sentence about "the checkpoint", without its name).
+std::variant<CensusRecord, std::string> read_checkpoint_bytes(std::string_view bytes, CensusTask const& task);
+
+// A checkpoint file: nothing when there is none yet, its record, or what is
+// wrong with it (a sentence naming the file).
+struct CheckpointFile {
+  std::optional<CensusRecord> record;
+  std::optional<std::string> error;
+};
+CheckpointFile read_checkpoint(std::string const& path, CensusTask const& task);
+
+// Replaces the file by bytes atomically: a temporary file in the same
+// directory, flushed to disk, renamed over it, the directory flushed. On
+// failure the file is as it was, and the reason is returned.
+std::optional<std::string> write_checkpoint(std::string const& path, std::string_view bytes);
+
+} // namespace orvane
