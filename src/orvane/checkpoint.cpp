@@ -99,7 +99,7 @@ CheckpointFile read_checkpoint(std::string const& path, CensusTask const& task) 
     if (errno == ENOENT) return {};
     return {std::nullopt, "cannot read " + name + ": " + std::strerror(errno)};
   }
-  struct stat status{};
+  struct stat status {};
   std::string bytes;
   std::optional<std::string> error;
   // The largest record: a first end and a count for every pattern of
@@ -138,8 +138,10 @@ std::optional<std::string> write_checkpoint(std::string const& path, std::string
   for (std::string_view rest = bytes; !rest.empty() && !error;) {
     ssize_t const wrote = ::write(fd, rest.data(), rest.size());
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) error = errno;
-    else rest.remove_prefix(static_cast<std::size_t>(wrote));
+    if (wrote < 0)
+      error = errno;
+    else
+      rest.remove_prefix(static_cast<std::size_t>(wrote));
   }
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
@@ -149,7 +151,8 @@ std::optional<std::string> write_checkpoint(std::string const& path, std::string
     return std::string(std::strerror(error));
   }
   // The rename lasts only once the directory that holds it is on disk too.
-  std::string const slash_at = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  std::string const slash_at =
+      path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
   std::string const directory = slash_at.empty() ? "." : slash_at;
   int const dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

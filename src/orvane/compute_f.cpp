@@ -356,10 +356,11 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
       merged.record = std::move(start);
     } else {
       std::uint64_t const begin = start.last + 1;
-      ChunkPlan const plan = run.chunk_size ? ChunkPlan{begin, last, run.chunk_size}
-                                            : plan_chunks(begin, last, scheduler.workers,
-                                                          chunk_floor(begin, last, scheduler.workers, run.min_chunk,
-                                                                      record_words(K, run.counts)));
+      ChunkPlan const plan =
+          run.chunk_size
+              ? ChunkPlan{begin, last, run.chunk_size}
+              : plan_chunks(begin, last, scheduler.workers,
+                            chunk_floor(begin, last, scheduler.workers, run.min_chunk, record_words(K, run.counts)));
       // Progress counts the ends swept before too.
       ProgressFn progress;
       if (run.progress)

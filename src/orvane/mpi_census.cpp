@@ -162,8 +162,8 @@ ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
                           MPI_Comm_rank(comm, &rank);
                           MergedChunks out;
                           if (rank == 0)
-                            out = hand_out_and_merge(plan, std::move(start), work, stop, progress, threads, comm,
-                                                     ranks);
+                            out =
+                                hand_out_and_merge(plan, std::move(start), work, stop, progress, threads, comm, ranks);
                           else
                             count_for_rank_0(plan, work, threads, comm);
                           // Every rank goes on to the same next step: stopped

@@ -163,8 +163,7 @@ Command parse_command_line(std::span<char const* const> arguments) {
     return UsageError{"--from " + std::string(*from) + " must lie in 1.." + std::to_string(options.n)};
   if (from && options.form == OutputForm::candidate)
     return UsageError{"--from and --candidate cannot be used together: a candidate's claim counts from 1"};
-  if (every_given && options.checkpoint.empty())
-    return UsageError{"--checkpoint-every needs --checkpoint FILE"};
+  if (every_given && options.checkpoint.empty()) return UsageError{"--checkpoint-every needs --checkpoint FILE"};
   if (options.counts && options.form == OutputForm::candidate)
     return UsageError{"--counts and --candidate cannot be used together"};
   if (options.atlas && options.form == OutputForm::candidate)

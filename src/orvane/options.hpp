@@ -20,12 +20,12 @@ struct Options {
   std::uint64_t n = 0;
   OutputForm form = OutputForm::lines;
   StatusMode status = StatusMode::automatic;
-  std::uint64_t from = 1;    // the census counts the blocks that end at from..n
-  bool atlas = false;        // every pattern's first block, after the report
-  unsigned threads = 0;      // worker threads; 0: one for each core this process may run on
-  std::uint64_t lengths = 0; // every length 1..lengths swept over the whole range; 0: only those F needs
-  bool counts = false;       // the atlas says in how many blocks each pattern occurred
-  std::string_view checkpoint = {}; // the checkpoint file (in the arguments); empty: none
+  std::uint64_t from = 1;              // the census counts the blocks that end at from..n
+  bool atlas = false;                  // every pattern's first block, after the report
+  unsigned threads = 0;                // worker threads; 0: one for each core this process may run on
+  std::uint64_t lengths = 0;           // every length 1..lengths swept over the whole range; 0: only those F needs
+  bool counts = false;                 // the atlas says in how many blocks each pattern occurred
+  std::string_view checkpoint = {};    // the checkpoint file (in the arguments); empty: none
   std::uint64_t checkpoint_every = 60; // seconds at most between two checkpoints
   friend bool operator==(Options const&, Options const&) = default;
 };

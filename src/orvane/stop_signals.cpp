@@ -19,7 +19,7 @@ extern "C" void note(int signal) {
 } // namespace
 
 void note_stop_signals() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

@@ -80,6 +80,10 @@ ProgramResult run_program(std::string const& program, std::string const& name,
       rlimit limit{options.address_space_limit, options.address_space_limit};
       ::setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.file_size_limit != 0) {
+      rlimit limit{options.file_size_limit, options.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) ::_exit(126);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
@@ -92,9 +96,9 @@ ProgramResult run_program(std::string const& program, std::string const& name,
   }
   std::thread interrupter;
   if (options.interrupt_after_ms > 0)
-    interrupter = std::thread([pid, delay = options.interrupt_after_ms] {
+    interrupter = std::thread([pid, delay = options.interrupt_after_ms, signal = options.interrupt_signal] {
       std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-      ::kill(pid, SIGINT);
+      ::kill(pid, signal);
     });
 
   ProgramResult result;

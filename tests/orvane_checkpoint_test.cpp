@@ -1,0 +1,276 @@
+// Checkpoints: the file format and its faults, then the program stopped and
+// resumed, compared byte for byte with the run that was never stopped.
+#include "checkpoint.hpp"
+#include "compute_f.hpp"
+#include "status_line.hpp"
+#include "support/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+using orvane::CensusRecord;
+using orvane::CensusTask;
+using test_support::ProgramResult;
+using test_support::RunOptions;
+
+std::string const orvane = ORVANE_PATH;
+
+ProgramResult run_orvane(std::vector<std::string> const& arguments, RunOptions const& options = {}) {
+  return test_support::run_program(orvane, "orvane", arguments, options);
+}
+
+std::string contents(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A checkpoint of the ends 1..last of a census of 1..n.
+std::string small_checkpoint(CensusTask const& task, std::uint64_t last) {
+  CensusRecord const record = orvane::record_blocks(orvane::sieve_source(), 1, last,
+                                                    orvane::starting_length(1, task.n, 5, task.lengths), task.counts);
+  return orvane::checkpoint_bytes(task, record);
+}
+
+TEST(CheckpointFormat, ReadsBackWhatItWrote) {
+  for (CensusTask const task : {CensusTask{1, 5000}, CensusTask{1, 5000, 7, true}}) {
+    CensusRecord const record = orvane::record_blocks(orvane::sieve_source(), 1, 3000,
+                                                      orvane::starting_length(1, 5000, 5, task.lengths), task.counts);
+    auto const read = orvane::read_checkpoint_bytes(orvane::checkpoint_bytes(task, record), task);
+    ASSERT_TRUE(std::holds_alternative<CensusRecord>(read)) << std::get<std::string>(read);
+    EXPECT_EQ(std::get<CensusRecord>(read), record);
+  }
+}
+
+// Every byte flipped, and every truncation, is refused: never a record.
+TEST(CheckpointFormat, EveryFlippedByteAndEveryTruncationIsRefused) {
+  CensusTask const task{1, 2000, 6, true};
+  std::string const bytes = small_checkpoint(task, 1000);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    for (int flip : {0x01, 0x80, 0xff}) {
+      std::string changed = bytes;
+      changed[i] = static_cast<char>(changed[i] ^ flip);
+      ASSERT_TRUE(std::holds_alternative<std::string>(orvane::read_checkpoint_bytes(changed, task))) << i;
+    }
+  for (std::size_t size = 0; size < bytes.size(); ++size)
+    ASSERT_EQ(std::get<std::string>(orvane::read_checkpoint_bytes(bytes.substr(0, size), task)),
+              size < 8 && size > 0 ? "is truncated"
+              : size == 0          ? "is not an orvane checkpoint"
+                                   : "is truncated")
+        << size;
+  EXPECT_EQ(std::get<std::string>(orvane::read_checkpoint_bytes(bytes + "x", task)),
+            "is corrupted (it is longer than its record)");
+}
+
+TEST(CheckpointFormat, WhatIsWrongIsSaid) {
+  CensusTask const task{1, 2000};
+  std::string const bytes = small_checkpoint(task, 1000);
+  auto fault = [](std::string const& b, CensusTask const& t) {
+    auto const read = orvane::read_checkpoint_bytes(b, t);
+    return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : "(read)";
+  };
+  std::string version_2 = bytes;
+  version_2[8] = 2;
+  std::string flipped = bytes;
+  flipped[100] ^= 4;
+  struct Case {
+    std::string bytes;
+    CensusTask task;
+    std::string fault;
+  } const cases[] = {
+      {"F(1000) = 3\n", task, "is not an orvane checkpoint"},
+      {version_2, task, "has format version 2, and this orvane reads version 1"},
+      {flipped, task, "is corrupted (its checksum does not match)"},
+      {bytes, CensusTask{1, 2001}, "is for the census of 1..2000, not of 1..2001"},
+      {bytes, CensusTask{2, 2000}, "is for the census of 1..2000, not of 2..2000"},
+      {bytes, CensusTask{1, 2000, 6}, "is for the census of 1..2000, not of 1..2000 with --length 6"},
+      {bytes, CensusTask{1, 2000, 0, true}, "is for the census of 1..2000, not of 1..2000 with --counts"},
+  };
+  for (auto const& c : cases) EXPECT_EQ(fault(c.bytes, c.task), c.fault);
+}
+
+TEST(ProgressLine, SaysWhatAPersonWaitingWantsToKnow) {
+  orvane::Progress const p{372000000000, 1000000000000, 412e6, 5, 74, 120};
+  EXPECT_EQ(orvane::progress_text(p, 200),
+            "orvane: 37.2% \u00b7 3.72e11 of 1e12 \u00b7 412 M values/s \u00b7 25 min left \u00b7 length 5: 74 of 120");
+  // Cut at a separator to fit the terminal.
+  EXPECT_EQ(orvane::progress_text(p, 50), "orvane: 37.2% \u00b7 3.72e11 of 1e12 \u00b7 412 M values/s");
+  EXPECT_EQ(orvane::progress_text(orvane::Progress{5, 1000}, 80), "orvane: 0.5% \u00b7 5 of 1000");
+  struct Case {
+    std::uint64_t value;
+    char const* text;
+  } const numbers[] = {{0, "0"},
+                       {999999, "999999"},
+                       {1000000, "1e6"},
+                       {1500000000, "1.5e9"},
+                       {372000000000, "3.72e11"},
+                       {999999999999, "1e12"},
+                       {UINT64_MAX, "1.84e19"}};
+  for (auto const& c : numbers) EXPECT_EQ(orvane::short_number(c.value), c.text);
+}
+
+class Resume : public ::testing::Test {
+protected:
+  test_support::TempDir dir;
+  std::string const file = dir.path() + "/census.ckpt";
+};
+
+// Stopped at random moments by SIGKILL, each time resumed from the file
+// with another thread count, until a run finishes: what it prints is what
+// the run never stopped prints.
+TEST_F(Resume, AfterKillsAtRandomMoments) {
+  std::vector<std::string> const census = {"--atlas", "--counts", "--json", "1.2e8"};
+  ProgramResult const whole = run_orvane(census);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  std::mt19937 random(7);
+  ProgramResult last;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    RunOptions killed;
+    killed.interrupt_signal = SIGKILL;
+    killed.interrupt_after_ms = 20 + static_cast<int>(random() % 250);
+    std::vector<std::string> arguments = {
+        "--checkpoint", file, "--checkpoint-every", "0", "-t", std::to_string(1 + attempt % 3)};
+    arguments.insert(arguments.end(), census.begin(), census.end());
+    if (attempt == 6) {
+      EXPECT_TRUE(std::filesystem::exists(file)); // the last run resumes
+    }
+    last = run_orvane(arguments, attempt < 6 ? killed : RunOptions{});
+    if (last.status == 0) break;
+    ASSERT_EQ(last.status, 128 + SIGKILL) << last.err;
+    ASSERT_EQ(last.out, "");
+  }
+  EXPECT_EQ(last.status, 0);
+  EXPECT_EQ(last.out, whole.out);
+  EXPECT_EQ(last.err, "");
+  // A checkpoint of a finished run answers at once, and is left as it was.
+  std::string const finished = contents(file);
+  std::vector<std::string> again = {"--checkpoint", file};
+  again.insert(again.end(), census.begin(), census.end());
+  ProgramResult const answered = run_orvane(again);
+  EXPECT_EQ(answered.out, whole.out);
+  EXPECT_EQ(contents(file), finished);
+}
+
+TEST_F(Resume, AfterSigtermWithAnotherThreadCount) {
+  ProgramResult const whole = run_orvane({"--cutoffs", "1.5e8"});
+  RunOptions stopped;
+  stopped.interrupt_signal = SIGTERM;
+  stopped.interrupt_after_ms = 150;
+  ProgramResult const first =
+      run_orvane({"-t", "2", "--checkpoint", file, "--checkpoint-every", "0", "--cutoffs", "1.5e8"}, stopped);
+  EXPECT_EQ(first.status, 128 + SIGTERM);
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "");
+  ASSERT_TRUE(std::filesystem::exists(file)); // written when the signal came
+  ProgramResult const resumed = run_orvane({"-t", "1", "--checkpoint", file, "--cutoffs", "1.5e8"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out, whole.out);
+}
+
+// A file that is not a checkpoint of this census stops the run before it
+// starts, says why, and is left untouched.
+TEST_F(Resume, RefusesWhatIsNotItsCheckpoint) {
+  ASSERT_EQ(run_orvane({"--checkpoint", file, "3000"}).status, 0);
+  std::string const good = contents(file);
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x10;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> arguments;
+    std::string fault;
+  } const cases[] = {
+      {flipped, {"3000"}, "is corrupted (its checksum does not match)"},
+      {good.substr(0, good.size() - 3), {"3000"}, "is truncated"},
+      {good, {"3001"}, "is for the census of 1..3000, not of 1..3001"},
+      {good, {"--from", "2", "3000"}, "is for the census of 1..3000, not of 2..3000"},
+      {good, {"--length", "6", "3000"}, "is for the census of 1..3000, not of 1..3000 with --length 6"},
+      {"F(3000) = 3\n", {"3000"}, "is not an orvane checkpoint"},
+  };
+  for (auto const& c : cases) {
+    std::string const path = dir.write("other.ckpt", c.bytes);
+    std::vector<std::string> arguments = {"--checkpoint", path};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ProgramResult const got = run_orvane(arguments);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "orvane: error: checkpoint '" + path + "' " + c.fault + "\n");
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(contents(path), c.bytes);
+  }
+  ProgramResult const directory = run_orvane({"--checkpoint", dir.path(), "3000"});
+  EXPECT_EQ(directory.err, "orvane: error: checkpoint '" + dir.path() + "' is not an orvane checkpoint\n");
+  EXPECT_EQ(directory.status, 1);
+}
+
+// A checkpoint that cannot be written is said once; the census goes on to
+// its report, and the previous checkpoint stays as it was.
+TEST_F(Resume, GoesOnWhenTheCheckpointCannotBeWritten) {
+  std::string const report = run_orvane({"1.5e8"}).out;
+  RunOptions stopped;
+  stopped.interrupt_signal = SIGTERM;
+  stopped.interrupt_after_ms = 100;
+  ASSERT_EQ(run_orvane({"--checkpoint", file, "--checkpoint-every", "0", "1.5e8"}, stopped).status, 128 + SIGTERM);
+  std::string const previous = contents(file);
+  ASSERT_FALSE(previous.empty());
+
+  RunOptions limited; // ulimit -f: SIGXFSZ would end the run
+  limited.file_size_limit = 64;
+  ProgramResult const got = run_orvane({"--checkpoint", file, "--checkpoint-every", "0", "1.5e8"}, limited);
+  EXPECT_EQ(got.out, report);
+  EXPECT_EQ(got.err,
+            "orvane: warning: cannot write checkpoint '" + file + "': File too large; the census goes on without it\n");
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(contents(file), previous);
+
+  std::string const missing = dir.path() + "/no/such/dir/census.ckpt";
+  ProgramResult const nowhere = run_orvane({"--checkpoint", missing, "3000"});
+  EXPECT_EQ(nowhere.out, run_orvane({"3000"}).out);
+  EXPECT_EQ(nowhere.err, "orvane: warning: cannot write checkpoint '" + missing +
+                             "': No such file or directory; the census goes on without it\n");
+  EXPECT_EQ(nowhere.status, 0);
+  // Nothing left behind: no temporary files beside the checkpoint.
+  std::size_t files = 0;
+  for (auto const& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+// A read-only directory, and a full device: a small file system of its own
+// when this process may mount one (as root), else a directory without write
+// permission (as another user).
+TEST_F(Resume, GoesOnOnAFullDeviceOrInAReadOnlyDirectory) {
+  std::string const mount_point = dir.path() + "/small";
+  std::filesystem::create_directory(mount_point);
+  std::string const report = run_orvane({"3000"}).out;
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(mount_point, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ProgramResult const got = run_orvane({"--checkpoint", mount_point + "/c.ckpt", "3000"});
+    EXPECT_EQ(got.out, report);
+    EXPECT_EQ(got.err, "orvane: warning: cannot write checkpoint '" + mount_point +
+                           "/c.ckpt': Permission denied; the census goes on without it\n");
+    GTEST_SKIP() << "not root: a full device needs a mount";
+  }
+  if (::mount("none", mount_point.c_str(), "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  // Fill it.
+  { std::ofstream(mount_point + "/filler", std::ios::binary) << std::string(64 * 1024, 'x'); }
+  ProgramResult const full = run_orvane({"--checkpoint", mount_point + "/c.ckpt", "3000"});
+  EXPECT_EQ(full.out, report);
+  EXPECT_EQ(full.err, "orvane: warning: cannot write checkpoint '" + mount_point +
+                          "/c.ckpt': No space left on device; the census goes on without it\n");
+  ::mount(nullptr, mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=4k");
+  ProgramResult const read_only = run_orvane({"--checkpoint", mount_point + "/c.ckpt", "3000"});
+  EXPECT_EQ(read_only.out, report);
+  EXPECT_EQ(read_only.err, "orvane: warning: cannot write checkpoint '" + mount_point +
+                               "/c.ckpt': Read-only file system; the census goes on without it\n");
+  ::umount(mount_point.c_str());
+}
+
+} // namespace
