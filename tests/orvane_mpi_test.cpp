@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -99,6 +100,27 @@ TEST(OrvaneMpi, AKilledRankEndsTheJob) {
   EXPECT_EQ(got.out, "");
   EXPECT_NE(got.status, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+// A job stopped by SIGTERM (as a batch scheduler stops it) leaves a
+// checkpoint, and a job of another number of ranks resumes from it.
+TEST(OrvaneMpi, StoppedAndResumedWithOtherRanks) {
+  test_support::TempDir dir;
+  std::string const file = dir.path() + "/census.ckpt";
+  std::vector<std::string> const census = {"--threads", "1", "--cutoffs", "1500000000"};
+  std::vector<std::string> with_file = {"--checkpoint", file, "--checkpoint-every", "0"};
+  with_file.insert(with_file.end(), census.begin(), census.end());
+  test_support::RunOptions stopped;
+  stopped.interrupt_signal = SIGTERM;
+  stopped.interrupt_after_ms = 1500;
+  ProgramResult const first = mpirun(2, with_file, stopped);
+  EXPECT_EQ(first.out, "");
+  EXPECT_NE(first.status, 0);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ProgramResult const resumed = mpirun(3, with_file);
+  ProgramResult const whole = test_support::run_program(ORVANE_PATH, "orvane", census);
+  EXPECT_EQ(resumed.out, whole.out);
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
 }
 
 // Too little memory on the ranks (2 GB of address space each, 3.6 GiB

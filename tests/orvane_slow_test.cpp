@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(OrvaneAt2e8, ReportAndCandidate) {
@@ -18,6 +23,35 @@ TEST(OrvaneAt2e8, ReportAndCandidate) {
   auto verdict = test_support::run_program(QUORVEL_PATH, "quorvel", {dir.write("claim.txt", candidate.out)});
   EXPECT_EQ(verdict.status, 0) << verdict.err;
   EXPECT_TRUE(verdict.out.starts_with("PASS: ")) << verdict.out;
+}
+
+// A run of a few seconds killed by SIGKILL at random moments, several times
+// over, each time resumed with another thread count: it prints what the run
+// never stopped prints.
+TEST(OrvaneAt1e9, ResumesAfterKillsAtRandomMoments) {
+  std::vector<std::string> const census = {"--atlas", "--cutoffs", "1e9"};
+  auto const whole = test_support::run_program(ORVANE_PATH, "orvane", census);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  test_support::TempDir dir;
+  std::string const file = dir.path() + "/census.ckpt";
+  std::mt19937 random(2026);
+  for (int attempt = 0;; ++attempt) {
+    std::vector<std::string> arguments = {
+        "--checkpoint", file, "--checkpoint-every", "0", "-t", std::to_string(1 + attempt % 2)};
+    arguments.insert(arguments.end(), census.begin(), census.end());
+    test_support::RunOptions killed;
+    killed.interrupt_signal = SIGKILL;
+    killed.interrupt_after_ms = 100 + static_cast<int>(random() % 900);
+    auto const got =
+        test_support::run_program(ORVANE_PATH, "orvane", arguments, attempt < 8 ? killed : test_support::RunOptions{});
+    if (got.status == 0) {
+      EXPECT_EQ(got.out, whole.out);
+      EXPECT_EQ(got.err, "");
+      break;
+    }
+    ASSERT_EQ(got.status, 128 + SIGKILL) << got.err;
+    ASSERT_EQ(got.out, "");
+  }
 }
 
 // Every length through 10 at 2e8: the shares of the longer lengths.

@@ -66,11 +66,20 @@ Options:
                      A..N count (they may read values before A); prints
                      F(A..N) and "in A..N"; A in 1..N, written like N; its
                      cost is its width, not the values below A
+      --checkpoint FILE
+                     keep the census's state in FILE: written at most every
+                     --checkpoint-every seconds, at the end and on SIGINT,
+                     SIGTERM or SIGHUP, always atomically; the same command
+                     resumes from it with any thread count, and prints what
+                     a run never stopped prints
+      --checkpoint-every SECONDS
+                     at most this often (default 60; 0: every chunk merged)
   -t, --threads N    count on N threads (by default one for each core this
                      process may run on); the output is the same for any N
       --status       show progress on standard error even when it is not a
-                     terminal (by default only a terminal shows it); into a
-                     file or pipe, a plain line every 2 seconds
+                     terminal (by default only a terminal shows it): share,
+                     rate, time left and the shortest length not complete;
+                     into a file or pipe, a plain line every 2 seconds
       --no-status    never show progress
   -h, --help         print this help
   -V, --version      print the version
@@ -107,13 +116,14 @@ Examples:
   patterns of length 2:
   [0, 1] first at 3, 1 block
   [1, 0] none by 3
+  $ orvane --checkpoint run.ckpt 1e12     (stopped? the same command resumes)
   $ orvane --from 1e12 1000001000000
   F(1000000000000..1000001000000) = 3
   18 of 24 strict patterns of length 4 occurred in 1000000000000..1000001000000
 
 Exit status: 0 success; 1 the run could not finish (too little memory for
 the sieving primes, output that could not be written, no candidate for
-N = 0); 2 a usage error (--candidate with --atlas, --counts, --length or
+N = 0, a checkpoint file that is not this census's); 2 a usage error (--candidate with --atlas, --counts, --length or
 --from among them).
 )";
 
