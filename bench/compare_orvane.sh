@@ -2,8 +2,8 @@
 # orvane side by side in one run (hyperfine medians, GNU time peaks):
 #  - against its plain census at N = 2e8, on one thread and on every core,
 #    and what --atlas adds there;
-#  - one thread against two at N = 2e9, what --length 6 and --counts add
-#    there, and two MPI ranks of one thread each
+#  - one thread against two at N = 2e9, what --length 6, --counts and
+#    --checkpoint add there, and two MPI ranks of one thread each
 #    against two threads (when orvane-mpi is built);
 #  - windows of 10^9 block ends at 10^12 and 10^15 against the census
 #    through 10^9 (one run each: the second takes minutes);
@@ -43,6 +43,13 @@ printf 'orvane 2e8: plain %.2f s; one thread %.3f s (%sx); every core %.3f s (%s
 
 medians "t1 t2" "$runs" "$build/orvane --threads 1 2e9" "$build/orvane --threads 2 2e9"
 printf 'orvane 2e9: one thread %.2f s, two %.2f s: %sx\n' "$t1" "$t2" "$(ratio "$t1" "$t2")"
+
+# (hyperfine runs each command's runs in a row: base is timed again beside
+# the checkpoint, whose file is removed before each run so that none resumes.)
+medians "ck_base ck" "$runs" --prepare "rm -f $work/census.ckpt" "$build/orvane 2e9" \
+  "$build/orvane --checkpoint $work/census.ckpt 2e9"
+printf 'orvane 2e9: %.2f s; --checkpoint at the default interval %.2f s (%+.1f%%)\n' "$ck_base" "$ck" \
+  "$(python3 -c "print(100 * ($ck / $ck_base - 1))")"
 
 medians "base six counted" "$runs" "$build/orvane 2e9" "$build/orvane --length 6 2e9" "$build/orvane --counts 2e9"
 printf 'orvane 2e9: %.2f s; --length 6 %.2f s (%+.1f%%); --counts %.2f s (%+.1f%%)\n' "$base" "$six" \
