@@ -93,6 +93,7 @@ MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork
     lock.unlock();
     merge_into(out.record, record);
     out.stopped = stop(out.record);
+    if (progress) progress(std::min(swept.load(), total), total);
     {
       std::lock_guard relock(mutex);
       ++merged;
