@@ -224,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         from_given = true;
         continue;
       }
-      if (is_option && (argument == "-t" || argument == "--threads" || argument == "--length")) {
+      if (is_option && (argument == "-t" || argument == "--threads" || argument == "--length" ||
+                        argument == "--checkpoint" || argument == "--checkpoint-every")) {
         ++i; // the value of an option that takes one
         continue;
       }
