@@ -33,6 +33,24 @@ std::string bound_error(std::string const& name, std::string_view text, BoundFau
                 "1.5e9, 2^64-1 or 1e15+1e9";
 }
 
+// Whether argument is the option name, alone or as "name=value".
+bool names_option(std::string_view argument, std::string_view name) {
+  return argument.starts_with(name) && (argument.size() == name.size() || argument[name.size()] == '=');
+}
+
+// The value of the option name in argument: after the "=", or the next
+// argument (and at moves to it); nothing when there is none.
+std::optional<std::string_view> option_value(std::string_view argument, std::string_view name,
+                                             std::span<char const* const> arguments, std::size_t& at) {
+  if (argument.size() > name.size()) return argument.substr(name.size() + 1);
+  if (at + 1 == arguments.size()) return std::nullopt;
+  return arguments[++at];
+}
+
+UsageError missing_value(std::string_view name, char const* placeholder) {
+  return UsageError{std::string(name) + " needs a value: " + std::string(name) + " " + placeholder};
+}
+
 char const* form_name(OutputForm form) {
   switch (form) {
   case OutputForm::cutoffs: return "--cutoffs";
@@ -70,59 +88,36 @@ Command parse_command_line(std::span<char const* const> arguments) {
       if (!answer) answer = ShowHelp{};
     } else if (argument == "-V" || argument == "--version") {
       if (!answer) answer = ShowVersion{};
-    } else if (argument == "--from" || argument.starts_with("--from=")) {
-      if (argument == "--from") {
-        if (at + 1 == arguments.size()) return UsageError{"--from needs a value: --from A"};
-        from = arguments[++at];
-      } else {
-        from = argument.substr(7);
-      }
-    } else if (argument == "-t" || argument == "--threads" || argument.starts_with("--threads=")) {
-      std::string_view value;
-      if (argument.starts_with("--threads=")) {
-        value = argument.substr(10);
-      } else {
-        if (at + 1 == arguments.size())
-          return UsageError{std::string(argument) + " needs a value: " + std::string(argument) + " N"};
-        value = arguments[++at];
-      }
-      std::optional<std::uint64_t> threads = parse_digits(value);
+    } else if (names_option(argument, "--from")) {
+      from = option_value(argument, "--from", arguments, at);
+      if (!from) return missing_value("--from", "A");
+    } else if (argument == "-t" || names_option(argument, "--threads")) {
+      std::string_view const name = argument == "-t" ? "-t" : "--threads";
+      std::optional<std::string_view> const value = option_value(argument, name, arguments, at);
+      if (!value) return missing_value(name, "N");
+      std::optional<std::uint64_t> threads = parse_digits(*value);
       if (!threads || *threads < 1 || *threads > 4096)
-        return UsageError{"invalid thread count '" + std::string(value) + "': expected a number from 1 to 4096"};
+        return UsageError{"invalid thread count '" + std::string(*value) + "': expected a number from 1 to 4096"};
       options.threads = static_cast<unsigned>(*threads);
-    } else if (argument == "--length" || argument.starts_with("--length=")) {
-      std::string_view value;
-      if (argument.starts_with("--length=")) {
-        value = argument.substr(9);
-      } else {
-        if (at + 1 == arguments.size()) return UsageError{"--length needs a value: --length K"};
-        value = arguments[++at];
-      }
-      std::optional<std::uint64_t> k = parse_digits(value);
+    } else if (names_option(argument, "--length")) {
+      std::optional<std::string_view> const value = option_value(argument, "--length", arguments, at);
+      if (!value) return missing_value("--length", "K");
+      std::optional<std::uint64_t> k = parse_digits(*value);
       if (!k || *k < 1 || *k > max_swept_length)
-        return UsageError{"invalid length '" + std::string(value) + "': expected a number from 1 to " +
+        return UsageError{"invalid length '" + std::string(*value) + "': expected a number from 1 to " +
                           std::to_string(max_swept_length)};
       options.lengths = *k;
-    } else if (argument == "--checkpoint" || argument.starts_with("--checkpoint=")) {
-      if (argument == "--checkpoint") {
-        if (at + 1 == arguments.size()) return UsageError{"--checkpoint needs a value: --checkpoint FILE"};
-        options.checkpoint = arguments[++at];
-      } else {
-        options.checkpoint = argument.substr(13);
-      }
-      if (options.checkpoint.empty()) return UsageError{"--checkpoint needs a file name"};
-    } else if (argument == "--checkpoint-every" || argument.starts_with("--checkpoint-every=")) {
-      std::string_view value;
-      if (argument.starts_with("--checkpoint-every=")) {
-        value = argument.substr(19);
-      } else {
-        if (at + 1 == arguments.size())
-          return UsageError{"--checkpoint-every needs a value: --checkpoint-every SECONDS"};
-        value = arguments[++at];
-      }
-      std::optional<std::uint64_t> seconds = parse_digits(value);
+    } else if (names_option(argument, "--checkpoint")) {
+      std::optional<std::string_view> const value = option_value(argument, "--checkpoint", arguments, at);
+      if (!value) return missing_value("--checkpoint", "FILE");
+      if (value->empty()) return UsageError{"--checkpoint needs a file name"};
+      options.checkpoint = *value;
+    } else if (names_option(argument, "--checkpoint-every")) {
+      std::optional<std::string_view> const value = option_value(argument, "--checkpoint-every", arguments, at);
+      if (!value) return missing_value("--checkpoint-every", "SECONDS");
+      std::optional<std::uint64_t> seconds = parse_digits(*value);
       if (!seconds || *seconds > 1000000000)
-        return UsageError{"invalid --checkpoint-every '" + std::string(value) +
+        return UsageError{"invalid --checkpoint-every '" + std::string(*value) +
                           "': expected seconds from 0 to 1000000000"};
       options.checkpoint_every = *seconds;
       every_given = true;
