@@ -62,16 +62,25 @@ void add_exact_blocks(LengthRecord& length, std::uint64_t number, std::uint64_t 
     length.sparse_exact_blocks[number] += c;
 }
 
-std::vector<std::uint64_t> blocks_by_number(CensusRecord const& record, std::uint64_t k) {
-  // Folded down from the longest length: only lengths of at most 10! = 3628800
-  // patterns are asked for, and every longer one is folded through its map.
-  std::vector<std::uint64_t> blocks(static_cast<std::size_t>(factorial(k)), 0);
-  if (!record.counts) return blocks;
-  std::uint64_t const total = blocks.size();
-  for (std::uint64_t s = k; s <= record.lengths.size(); ++s) {
+std::vector<std::vector<std::uint64_t>> blocks_by_number(CensusRecord const& record, std::uint64_t through) {
+  std::vector<std::vector<std::uint64_t>> blocks(static_cast<std::size_t>(through));
+  for (std::uint64_t k = 1; k <= through; ++k) blocks[k - 1].assign(static_cast<std::size_t>(factorial(k)), 0);
+  if (!record.counts || through == 0) return blocks;
+  // Length `through` gathers its own counts and those of every longer
+  // length; each shorter one then folds the one above it, one pass each.
+  std::vector<std::uint64_t>& top = blocks.back();
+  for (std::uint64_t s = through; s <= record.lengths.size(); ++s) {
     LengthRecord const& length = record.lengths[s - 1];
-    for (std::uint64_t r = 0; r < length.exact_blocks.size(); ++r) blocks[r % total] += length.exact_blocks[r];
-    for (auto const& [number, c] : length.sparse_exact_blocks) blocks[number % total] += c;
+    for (std::uint64_t r = 0; r < length.exact_blocks.size(); ++r) top[r % top.size()] += length.exact_blocks[r];
+    for (auto const& [number, c] : length.sparse_exact_blocks) top[number % top.size()] += c;
+  }
+  for (std::uint64_t k = through - 1; k >= 1; --k) {
+    std::vector<std::uint64_t>& into = blocks[k - 1];
+    std::vector<std::uint64_t> const& above = blocks[k];
+    for (std::uint64_t r = 0; r < above.size(); ++r) into[r % into.size()] += above[r];
+    LengthRecord const& length = record.lengths[k - 1];
+    for (std::uint64_t r = 0; r < length.exact_blocks.size(); ++r) into[r] += length.exact_blocks[r];
+    for (auto const& [number, c] : length.sparse_exact_blocks) into[number] += c;
   }
   return blocks;
 }

@@ -56,11 +56,12 @@ CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t
 // Adds c blocks of exact strict length to pattern number r of a length.
 void add_exact_blocks(LengthRecord& length, std::uint64_t number, std::uint64_t c);
 
-// The blocks with each pattern of length k (k <= K), by number: a block
-// strict to length s >= k has, as its last k values, pattern number
-// (its number of length s) mod k!, so the counts of length k are its exact
-// counts plus those of length k + 1 folded modulo k!.
-std::vector<std::uint64_t> blocks_by_number(CensusRecord const& record, std::uint64_t k);
+// The blocks with each pattern of every length k = 1..through (through <= K),
+// by number, as blocks[k - 1]: a block strict to length s >= k has, as its
+// last k values, pattern number (its number of length s) mod k!, so the
+// counts of length k are its exact counts plus those of length k + 1
+// folded modulo k!. All zero in a record that does not count.
+std::vector<std::vector<std::uint64_t>> blocks_by_number(CensusRecord const& record, std::uint64_t through);
 
 // The first end of pattern number r of a length, or 0.
 std::uint64_t first_end_of(LengthRecord const& length, std::uint64_t number);

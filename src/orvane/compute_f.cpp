@@ -227,9 +227,9 @@ std::vector<std::uint64_t> first_ends_in_order(LengthRecord const& length) {
   return ends;
 }
 
-// The numbers of blocks of length k in lexicographic order of patterns.
-std::vector<std::uint64_t> blocks_in_order(CensusRecord const& record, std::uint64_t k) {
-  std::vector<std::uint64_t> const by_number = blocks_by_number(record, k);
+// The numbers of blocks of length k, given by pattern number, in
+// lexicographic order of patterns.
+std::vector<std::uint64_t> blocks_in_order(std::vector<std::uint64_t> const& by_number, std::uint64_t k) {
   std::vector<std::uint64_t> blocks;
   blocks.reserve(by_number.size());
   std::vector<std::uint64_t> ranks(k);
@@ -260,8 +260,9 @@ Census census_of_record(CensusRecord const& record, std::uint64_t from, std::uin
   for (std::uint64_t k = out.first_ends.size() + 1; k <= std::min<std::uint64_t>(lengths, record.lengths.size()); ++k)
     out.first_ends.push_back(first_ends_in_order(record.lengths[k - 1]));
   if (!record.counts) return out;
+  std::vector<std::vector<std::uint64_t>> const by_number = blocks_by_number(record, out.first_ends.size());
   for (std::uint64_t k = 1; k <= out.first_ends.size(); ++k) {
-    out.blocks.push_back(blocks_in_order(record, k));
+    out.blocks.push_back(blocks_in_order(by_number[k - 1], k));
     std::uint64_t strict = 0;
     for (std::uint64_t c : out.blocks.back()) strict += c;
     std::uint64_t const start = std::max(from, k);
