@@ -337,7 +337,7 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
   std::uint64_t K = run.resume ? run.resume->lengths.size() : starting_length(first, n, run.first_length, run.lengths);
   std::uint64_t const last = std::min(n, run.values_last);
   if (first > last) return census_of_record(empty_record(first, first - 1, K, run.counts), first, n, run.lengths);
-  bool resuming = run.resume.has_value();
+  bool resuming = run.resume != nullptr;
   for (;;) {
     // The record so far: where a checkpoint left off, or nothing.
     CensusRecord start = resuming ? *run.resume : empty_record(first, first - 1, K, run.counts);

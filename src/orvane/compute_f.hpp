@@ -93,8 +93,9 @@ struct CensusRun {
   std::uint64_t lengths = 0; // every length 1..lengths swept in full
   bool counts = false;       // the blocks of each pattern counted
   // Where an earlier run of the same census left off: the record of the
-  // ends first..r.last, with the lengths it had grown to.
-  std::optional<CensusRecord> resume;
+  // ends first..r.last, with the lengths it had grown to (not owned; the
+  // census starts from a copy of it).
+  CensusRecord const* resume = nullptr;
   // Sees the record merged so far, on the merging thread, after each merge
   // and a few times a second between merges (to write checkpoints).
   std::function<void(CensusRecord const& merged)> watch;
@@ -122,7 +123,7 @@ Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& prog
 // run left off, and a look at each merged record (as in CensusRun).
 struct CensusHooks {
   ProgressFn progress;
-  std::optional<CensusRecord> resume;
+  CensusRecord const* resume = nullptr; // not owned
   std::function<void(CensusRecord const& merged)> watch;
 };
 

@@ -184,11 +184,14 @@ Census mpi_census(CensusTask const& task, CensusHooks const& hooks, unsigned thr
   run.resume = hooks.resume;
   // Rank 0 read where an earlier run left off; every rank plans the same
   // chunks from there, with the same lengths (only rank 0 merges records).
-  std::uint64_t resume[3] = {run.resume.has_value(), 0, 0};
+  std::uint64_t resume[3] = {run.resume != nullptr, 0, 0};
   if (run.resume) resume[1] = run.resume->lengths.size(), resume[2] = run.resume->last;
   MPI_Bcast(resume, 3, MPI_UINT64_T, 0, MPI_COMM_WORLD);
-  if (resume[0] && !run.resume)
-    run.resume = empty_record(std::max<std::uint64_t>(task.from, 1), resume[2], resume[1], task.counts);
+  std::optional<CensusRecord> placeholder;
+  if (resume[0] && !run.resume) {
+    placeholder = empty_record(std::max<std::uint64_t>(task.from, 1), resume[2], resume[1], task.counts);
+    run.resume = &*placeholder;
+  }
   run.lengths = task.lengths;
   run.counts = task.counts;
   run.scheduler = mpi_scheduler(MPI_COMM_WORLD, threads);

@@ -246,14 +246,15 @@ int run(Options options, Launch const& launch) {
   CensusTask const task = task_of(options);
   std::optional<std::string> refusal = too_large(options, engine);
   bool const checkpointing = !options.checkpoint.empty() && launch.speaks;
-  CensusHooks hooks;
+  CheckpointFile checkpoint;
   if (!refusal && checkpointing) {
-    CheckpointFile file = read_checkpoint(std::string(options.checkpoint), task);
-    if (file.error) refusal = file.error;
-    hooks.resume = std::move(file.record);
+    checkpoint = read_checkpoint(std::string(options.checkpoint), task);
+    refusal = checkpoint.error;
   }
   if (launch.any_refusal) refusal = launch.any_refusal(refusal);
   if (refusal) return launch.speaks ? fail(*refusal, 1) : 1;
+  CensusHooks hooks;
+  if (checkpoint.record) hooks.resume = &*checkpoint.record;
   StatusLine status = status_line_for(launch.speaks ? options.status : StatusMode::off);
   if (checkpointing)
     note_stop_signals();
@@ -267,7 +268,7 @@ int run(Options options, Launch const& launch) {
       show_status(status, shown);
     };
   std::optional<Checkpoints> checkpoints;
-  if (checkpointing) checkpoints.emplace(options, task, status, hooks.resume ? &*hooks.resume : nullptr);
+  if (checkpointing) checkpoints.emplace(options, task, status, hooks.resume);
   hooks.watch = [&](CensusRecord const& merged) {
     note_frontier(merged, shown);
     if (checkpoints) checkpoints->watch(merged);
