@@ -1,11 +1,12 @@
 // Threads as a scheduler of chunks. Each worker takes the next chunk in
 // turn and computes its record alone, at most chunks_ahead(threads) past the
-// first chunk not merged yet (so that records in flight stay few); the calling thread (which does no
-// sweeping of its own, so one worker is one busy core) merges the records
-// in chunk order as they arrive (a record of lengths 1..5 is 1.3 KB, so
-// those that arrive early wait cheaply), tests the merged prefix, and shows
-// progress a few times a second from a shared count of values swept.
-// Merging is exact, so the result is the same for any number of threads.
+// first chunk not merged yet, so that records in flight stay few (a record
+// of length 10 is 29 MiB). The calling thread, which does no sweeping of its
+// own (so one worker is one busy core), merges the records into the start
+// record in chunk order as they arrive, tests the merged prefix after each
+// merge and while it waits, and shows progress a few times a second from a
+// shared count of values swept. Merging is exact, so the result is the same
+// for any number of threads.
 #include "chunk_schedule.hpp"
 
 #include <algorithm>
