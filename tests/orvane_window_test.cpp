@@ -112,7 +112,7 @@ TEST(CensusRecord, MergesFromAnySplit) {
       std::iota(order.begin(), order.end(), 0);
       std::shuffle(order.begin(), order.end(), random);
       for (std::size_t i : order)
-        merged = orvane::merge_records(merged, orvane::record_blocks(source, cuts[i] + 1, cuts[i + 1], K, counts));
+        orvane::merge_into(merged, orvane::record_blocks(source, cuts[i] + 1, cuts[i + 1], K, counts));
       merged.first = first;
       ASSERT_EQ(merged, whole) << "K = " << K;
     }

@@ -123,12 +123,6 @@ void merge_into(CensusRecord& into, CensusRecord const& later) {
   }
 }
 
-CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& later) {
-  CensusRecord merged = earlier;
-  merge_into(merged, later);
-  return merged;
-}
-
 std::vector<std::uint64_t> record_to_words(CensusRecord const& record) {
   std::vector<std::uint64_t> words = {record.first, record.last, record.lengths.size(), record.counts ? 1u : 0u};
   for (LengthRecord const& length : record.lengths) {

@@ -69,10 +69,9 @@ std::uint64_t first_end_of(LengthRecord const& length, std::uint64_t number);
 // The largest first end of a length: its first cutoff when it is complete.
 std::uint64_t last_first_end(LengthRecord const& length);
 
-// The record of a..c from those of a..b and b+1..c, lengths 1..K in both:
-// each pattern keeps the smaller first end, and counts add up.
-CensusRecord merge_records(CensusRecord const& earlier, CensusRecord const& later);
-// The same in place: into becomes the merged record.
+// Makes into the record of a..c from those of a..b (into) and b+1..c, or of
+// the two in the other order, lengths 1..K in both: each pattern keeps the
+// smaller first end, and counts add up.
 void merge_into(CensusRecord& into, CensusRecord const& later);
 
 // The record as 64-bit words, to send to another process or to store:
