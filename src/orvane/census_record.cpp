@@ -1,6 +1,6 @@
-// The census record and its merge. Merging is a minimum per pattern, so it
-// is exact, associative and commutative, and costs the sum of k! over the
-// lengths recorded.
+// The census record and its merge. Merging is a minimum per pattern (and a
+// sum of its counts), so it is exact, associative and commutative, and costs
+// the sum of k! over the lengths recorded.
 #include "census_record.hpp"
 
 #include <algorithm>

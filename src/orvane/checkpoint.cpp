@@ -151,9 +151,8 @@ std::optional<std::string> write_checkpoint(std::string const& path, std::string
     return std::string(std::strerror(error));
   }
   // The rename lasts only once the directory that holds it is on disk too.
-  std::string const slash_at =
-      path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-  std::string const directory = slash_at.empty() ? "." : slash_at;
+  std::size_t const slash = path.find_last_of('/');
+  std::string const directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   int const dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
