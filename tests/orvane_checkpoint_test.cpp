@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -130,21 +131,31 @@ protected:
 // the run never stopped prints.
 TEST_F(Resume, AfterKillsAtRandomMoments) {
   std::vector<std::string> const census = {"--atlas", "--counts", "--json", "1.2e8"};
+  auto const start = std::chrono::steady_clock::now();
   ProgramResult const whole = run_orvane(census);
   ASSERT_EQ(whole.status, 0) << whole.err;
+  auto const whole_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   std::mt19937 random(7);
   ProgramResult last;
+  // Kills land 20 ms into a run and later; until the first checkpoint is
+  // written (later in a build under the sanitizers) they may land later,
+  // up to the length of the whole run.
+  int span = 250;
   for (int attempt = 0; attempt < 40; ++attempt) {
+    bool const resuming = std::filesystem::exists(file);
+    bool const kill = attempt < 6 || !resuming;
     RunOptions killed;
     killed.interrupt_signal = SIGKILL;
-    killed.interrupt_after_ms = 20 + static_cast<int>(random() % 250);
+    killed.interrupt_after_ms = 20 + static_cast<int>(random() % static_cast<unsigned>(span));
+    if (!resuming) span = static_cast<int>(std::min<long long>(2 * span, std::max<long long>(250, whole_ms)));
     std::vector<std::string> arguments = {
         "--checkpoint", file, "--checkpoint-every", "0", "-t", std::to_string(1 + attempt % 3)};
     arguments.insert(arguments.end(), census.begin(), census.end());
-    if (attempt == 6) {
-      EXPECT_TRUE(std::filesystem::exists(file)); // the last run resumes
+    if (!kill) {
+      EXPECT_TRUE(resuming); // the last run resumes
     }
-    last = run_orvane(arguments, attempt < 6 ? killed : RunOptions{});
+    last = run_orvane(arguments, kill ? killed : RunOptions{});
     if (last.status == 0) break;
     ASSERT_EQ(last.status, 128 + SIGKILL) << last.err;
     ASSERT_EQ(last.out, "");
