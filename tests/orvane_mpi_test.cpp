@@ -129,10 +129,10 @@ TEST(OrvaneMpi, ARefusalIsOneMessage) {
   if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
   test_support::RunOptions limited;
   limited.address_space_limit = 2000000000ul;
-  ProgramResult const got = mpirun(2, {"1e18"}, limited);
+  ProgramResult const got = mpirun(2, {"18446744073709551615"}, limited);
   EXPECT_EQ(got.out, "");
   EXPECT_NE(got.status, 0);
-  EXPECT_EQ(occurrences(got.err, "orvane: error: the census through 1000000000000000000 needs "), 1u) << got.err;
+  EXPECT_EQ(occurrences(got.err, "orvane: error: the census through 18446744073709551615 needs "), 1u) << got.err;
 }
 
 } // namespace

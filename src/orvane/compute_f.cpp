@@ -291,16 +291,34 @@ TotientSource sieve_source() {
 
 TotientSource shared_sieve_source(std::uint64_t first, std::uint64_t last) {
   // A narrow window far out streams its primes; otherwise the sieving powers
-  // through last are found once, by the first sweep that needs them.
+  // through last are found once, by the first sweep that needs them, and a
+  // sweep that ends leaves its segments (scratch, buckets) to the next one,
+  // so the chunks of a census touch fresh memory only for the first few.
   if (streams_sieving_primes(first, last)) return sieve_source();
   struct Shared {
     std::once_flag found;
     SievingPowers powers;
+    std::mutex spare_lock;
+    std::vector<std::unique_ptr<TotientSegments>> spare;
   };
   auto shared = std::make_shared<Shared>();
   return [shared, last](std::uint64_t from, std::uint64_t to, SegmentConsumer const& consume) {
     std::call_once(shared->found, [&] { shared->powers = find_sieving_powers(last); });
-    for_each_totient_segment(from, to, segment_size, consume, shared->powers);
+    std::unique_ptr<TotientSegments> segments;
+    {
+      std::lock_guard const hold(shared->spare_lock);
+      if (!shared->spare.empty()) {
+        segments = std::move(shared->spare.back());
+        shared->spare.pop_back();
+      }
+    }
+    if (segments)
+      restart_totient_segments(*segments, from, to);
+    else
+      segments = std::make_unique<TotientSegments>(start_totient_segments(from, to, segment_size, shared->powers));
+    sweep_totient_segments(*segments, consume);
+    std::lock_guard const hold(shared->spare_lock);
+    shared->spare.push_back(std::move(segments));
   };
 }
 

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -188,25 +189,61 @@ std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t 
   }
 }
 
+// A block for the bucket whose top is below: a spare one, or a new one.
+[[gnu::noinline]] BucketBlock* new_bucket_block(TotientSegments& segments, BucketBlock* below) {
+  BucketBlock* block;
+  if (!segments.spare_blocks.empty()) {
+    block = segments.spare_blocks.back();
+    segments.spare_blocks.pop_back();
+  } else {
+    block = segments.blocks.emplace_back(std::make_unique<BucketBlock>()).get();
+  }
+  block->below = below;
+  block->count = 0;
+  return block;
+}
+
 // Puts p, whose next multiple is j, into the bucket of j's segment.
-void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t j) {
+[[gnu::always_inline]] inline void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t j) {
   std::uint64_t const from_first = j - segments.first;
-  std::uint64_t const segment = from_first / segments.segment_size;
-  segments.buckets[segment % segments.buckets.size()].push_back(
-      {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(from_first % segments.segment_size)});
+  // Shifts in place of divisions whenever the segments allow: one placement a visit.
+  std::uint64_t segment, offset;
+  if (segments.segment_shift < 64) {
+    segment = from_first >> segments.segment_shift;
+    offset = from_first & (segments.segment_size - 1);
+  } else {
+    segment = from_first / segments.segment_size;
+    offset = from_first % segments.segment_size;
+  }
+  BucketBlock*& top = segments.buckets[segment & (segments.buckets.size() - 1)];
+  if (top == nullptr || top->count == BucketBlock::capacity) [[unlikely]]
+    top = new_bucket_block(segments, top);
+  top->entries[top->count++] = {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(offset)};
 }
 
 // The large primes whose next multiple lies in this segment: each visits,
 // and waits in the bucket of its next multiple's segment, or leaves when
-// that passes last.
+// that passes last. The bucket's blocks are spare again once read; none of
+// the visits places a prime in this same bucket.
 [[gnu::noinline]] void sieve_buckets(TotientSegments& segments, std::uint64_t low, std::uint64_t hi,
                                      PartialTotient* partial) {
-  std::vector<BucketEntry>& bucket = segments.buckets[segments.segment % segments.buckets.size()];
-  for (BucketEntry const entry : bucket) {
-    std::uint64_t const j = sieve_large_prime(entry.p, low + entry.offset, low, hi, partial);
-    if (segments.last - j >= entry.p) place_large_prime(segments, entry.p, j + entry.p);
+  BucketBlock*& bucket = segments.buckets[segments.segment & (segments.buckets.size() - 1)];
+  BucketBlock* block = bucket;
+  bucket = nullptr;
+  while (block != nullptr) {
+    BucketEntry const* const entries = block->entries;
+    std::uint32_t const count = block->count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      // The visits are scattered over the segment: fetch one a few entries ahead.
+      __builtin_prefetch(partial + entries[std::min(i + 8, count - 1)].offset, 1);
+      BucketEntry const entry = entries[i];
+      std::uint64_t const j = sieve_large_prime(entry.p, low + entry.offset, low, hi, partial);
+      if (segments.last - j >= entry.p) place_large_prime(segments, entry.p, j + entry.p);
+    }
+    BucketBlock* const below = block->below;
+    segments.spare_blocks.push_back(block);
+    block = below;
   }
-  bucket.clear();
 }
 
 // The three passes over a segment. The first and last touch every entry
@@ -281,35 +318,46 @@ SievingPowers find_sieving_powers(std::uint64_t last) {
   return std::make_shared<SievingPrimes const>(sieving_primes(last));
 }
 
-TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size,
-                                       SievingPowers const& powers) {
-  TotientSegments segments;
+void restart_totient_segments(TotientSegments& segments, std::uint64_t first, std::uint64_t last) {
   segments.next_index = first;
   segments.last = last;
   segments.first = first;
-  segments.segment_size = std::min<std::uint64_t>(segment_size - 1, last - first) + 1;
-  segments.streamed = !powers && segment_size > last - first && streams_sieving_primes(first, last);
+  segments.segment = 0;
+  segments.segment_size = std::min<std::uint64_t>(segments.longest_segment - 1, last - first) + 1;
+  bool const power_of_two = (segments.segment_size & (segments.segment_size - 1)) == 0;
+  segments.segment_shift = power_of_two ? static_cast<unsigned>(std::countr_zero(segments.segment_size)) : 64;
   if (!segments.streamed) {
-    segments.powers = powers ? powers : find_sieving_powers(last);
     // Shared primes found for a larger last include some beyond this one,
     // whose first multiple lies past it: they never visit.
     std::vector<SievingPower> const& small = segments.powers->small;
     segments.next_multiple.resize(small.size());
     for (std::size_t i = 0; i < small.size(); ++i) segments.next_multiple[i] = first_multiple(small[i].q, first);
+    // What an earlier sweep left waiting is spare.
+    for (BucketBlock*& top : segments.buckets)
+      for (; top != nullptr; top = top->below) segments.spare_blocks.push_back(top);
     std::vector<std::uint32_t> const& large = segments.powers->large;
     if (!large.empty()) {
       // A step of p < 2^32 spans at most p / segment_size + 1 segments.
       std::uint64_t const longest_step = large.back();
-      segments.buckets.resize(static_cast<std::size_t>(longest_step / segments.segment_size + 2));
+      segments.buckets.assign(std::bit_ceil(longest_step / segments.segment_size + 2), nullptr);
       for (std::uint32_t p : large) {
         std::uint64_t const j = first_multiple(p, first);
         if (j != 0 && j <= last) place_large_prime(segments, p, j);
       }
     }
   }
-  segments.pattern = pattern_period_entries();
   segments.partial.resize(static_cast<std::size_t>(segments.segment_size));
+}
+
+TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size,
+                                       SievingPowers const& powers) {
+  TotientSegments segments;
+  segments.longest_segment = segment_size;
+  segments.streamed = !powers && segment_size > last - first && streams_sieving_primes(first, last);
+  if (!segments.streamed) segments.powers = powers ? powers : find_sieving_powers(last);
+  segments.pattern = pattern_period_entries();
   segments.sieve = runnable_segment_sieves().back();
+  restart_totient_segments(segments, first, last);
   return segments;
 }
 
@@ -377,14 +425,15 @@ namespace {
 // The shared primes, and each sweep's next multiples and bucket entries.
 // Only the large primes with a multiple in the sweep's width are placed:
 // all of them when the width reaches sqrt(n), else about the primes up to
-// the width and width (ln ln sqrt(n) - ln ln width) more. A bucket's list
-// holds up to twice its entries after growing, and lists freed by one
-// chunk are not always reused whole by the next: 48 bytes an entry.
+// the width and width (ln ln sqrt(n) - ln ln width) more. They fill blocks,
+// and each of the sweep's segments may have one more begun.
 std::uint64_t shared_primes_memory(std::uint64_t n) {
   return small_power_bound(n) * sizeof(SievingPower) + large_prime_bound(n) * sizeof(std::uint32_t);
 }
-std::uint64_t sweep_primes_memory(std::uint64_t n, std::uint64_t width) {
+std::uint64_t sweep_primes_memory(std::uint64_t n, std::uint64_t width, std::uint64_t segment_size) {
+  std::uint64_t const small = small_power_bound(n) * sizeof(std::uint64_t);
   std::uint64_t placed = large_prime_bound(n);
+  if (placed == 0) return small;
   double const root = std::sqrt(static_cast<double>(n));
   if (static_cast<double>(width) < root && width > large_prime_threshold) {
     double const w = static_cast<double>(width);
@@ -393,7 +442,10 @@ std::uint64_t sweep_primes_memory(std::uint64_t n, std::uint64_t width) {
   } else if (width <= large_prime_threshold) {
     placed = std::min(placed, width + 1);
   }
-  return small_power_bound(n) * sizeof(std::uint64_t) + placed * 6 * sizeof(BucketEntry);
+  std::uint64_t const ring = std::bit_ceil(integer_sqrt(n) / segment_size + 2);
+  std::uint64_t const begun = std::min(ring, width / segment_size + 1);
+  std::uint64_t const blocks = placed / BucketBlock::capacity + 1 + begun;
+  return small + blocks * (sizeof(BucketBlock) + 2 * sizeof(void*)) + ring * sizeof(BucketBlock*);
 }
 
 } // namespace
@@ -408,7 +460,7 @@ std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_
   // and base primes. Then this sweep's period, scratch and values.
   std::uint64_t const period = pattern_period * sizeof(PartialTotient);
   std::uint64_t const inner = 2 * period + (std::uint64_t{1} << 15) * (sizeof(PartialTotient) + 8);
-  std::uint64_t primes = shared_primes_memory(last) + sweep_primes_memory(last, last - first) + inner;
+  std::uint64_t primes = shared_primes_memory(last) + sweep_primes_memory(last, last - first, segment_size) + inner;
   if (streams_sieving_primes(first, last)) {
     segment_size = static_cast<std::size_t>(last - first) + 1;
     primes = (std::uint64_t{1} << 17) + 16 * (prime_count_bound(integer_sqrt(integer_sqrt(last))) + 1) + period;
@@ -418,7 +470,7 @@ std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_
 
 std::uint64_t shared_sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
   std::uint64_t const period = pattern_period * sizeof(PartialTotient);
-  return sweep_primes_memory(last, last - first) + period +
+  return sweep_primes_memory(last, last - first, segment_size) + period +
          segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
 }
 

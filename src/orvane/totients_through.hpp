@@ -40,6 +40,17 @@ struct BucketEntry {
   std::uint32_t offset;
 };
 
+// The entries waiting for one segment are a stack of fixed blocks of 8 KiB.
+// Once the segment is sieved its blocks go back to a list of spare ones, so
+// a sweep holds about as many blocks as entries wait at once, and never
+// copies an entry to grow a list.
+struct BucketBlock {
+  static constexpr std::uint32_t capacity = 1022;
+  BucketBlock* below; // the block filled before this one for the same segment
+  std::uint32_t count;
+  BucketEntry entries[capacity];
+};
+
 // An entry while the sieve runs: phi of the part of the index factored so
 // far, and the part that is left.
 struct PartialTotient {
@@ -61,15 +72,20 @@ struct TotientSegments {
   // For each small power, the next multiple a segment has to visit; 0 once
   // none is left below 2^64.
   std::vector<std::uint64_t> next_multiple;
-  // The large primes by the segment of their next multiple, a ring of as
-  // many buckets as the longest step spans segments; the first segment of
-  // the sweep is bucket 0.
+  // The large primes by the segment of their next multiple, a ring of at
+  // least as many buckets as the longest step spans segments, a power of
+  // two; the first segment of the sweep is bucket 0.
   std::uint64_t first = 0;
-  std::uint64_t segment_size = 0;
-  std::uint64_t segment = 0; // the number of the next segment since first
-  std::vector<std::vector<BucketEntry>> buckets;
+  std::uint64_t segment_size = 0;                   // of this sweep: at most the longest, and no longer than the sweep
+  std::uint64_t longest_segment = 0;                // as the segments were started with
+  unsigned segment_shift = 0;                       // log2 of segment_size when it is a power of two, else 64
+  std::uint64_t segment = 0;                        // the number of the next segment since first
+  std::vector<BucketBlock*> buckets;                // the top block of each, or null
+  std::vector<std::unique_ptr<BucketBlock>> blocks; // every block of the sweep
+  std::vector<BucketBlock*> spare_blocks;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period
   std::vector<PartialTotient> partial; // scratch, one entry per segment position
+  std::vector<std::uint64_t> values;   // the last segment for for_each_totient_segment
   SegmentSieve sieve = nullptr;        // the passes, for the widest vector unit there is
 };
 
@@ -87,6 +103,11 @@ inline TotientSegments start_totient_segments(std::uint64_t last, std::size_t se
   return start_totient_segments(0, last, segment_size);
 }
 
+// Starts segments, which keep their powers and segment size, on a new sweep
+// over first..last within the last they were found for, reusing what they
+// hold: a chunk after a chunk on the same thread touches no fresh memory.
+void restart_totient_segments(TotientSegments& segments, std::uint64_t first, std::uint64_t last);
+
 // Fills phi[i] = phi(next_index + i) for the next phi.size() indices (at most
 // the segment size, not past last) and advances past them.
 void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi);
@@ -95,6 +116,22 @@ void sieve_next_segment(TotientSegments& segments, std::span<std::uint64_t> phi)
 // processor can run, narrowest first; a sweep uses the last.
 std::vector<SegmentSieve> runnable_segment_sieves();
 
+// Sieves the rest of the sweep a segment at a time and calls
+// consume(values, low) with each, phi(low ..) in values, until it returns
+// false or the sweep's last is reached.
+template <typename Consume> void sweep_totient_segments(TotientSegments& segments, Consume&& consume) {
+  std::uint64_t const segment_size = segments.segment_size;
+  segments.values.resize(segments.partial.size());
+  std::uint64_t* const phi = segments.values.data();
+  // last - low is tested rather than low + segment_size, which may pass 2^64.
+  for (std::uint64_t low = segments.next_index;; low += segment_size) {
+    std::uint64_t const left = segments.last - low;
+    std::size_t const length = left < segment_size ? static_cast<std::size_t>(left) + 1 : segment_size;
+    sieve_next_segment(segments, std::span(phi, length));
+    if (!consume(std::span<std::uint64_t const>(phi, length), low) || left < segment_size) return;
+  }
+}
+
 // Sieves phi(first..last) a segment at a time and calls consume(values, low)
 // with each, phi(low ..) in values, until it returns false or last is reached.
 template <typename Consume>
@@ -102,14 +139,7 @@ void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size
                               SievingPowers const& powers = {}) {
   if (!powers && streams_sieving_primes(first, last)) segment_size = static_cast<std::size_t>(last - first) + 1;
   TotientSegments segments = start_totient_segments(first, last, segment_size, powers);
-  std::vector<std::uint64_t> phi(segments.partial.size());
-  // last - low is tested rather than low + segment_size, which may pass 2^64.
-  for (std::uint64_t low = first;; low += segment_size) {
-    std::uint64_t const left = last - low;
-    std::size_t const length = left < segment_size ? static_cast<std::size_t>(left) + 1 : segment_size;
-    sieve_next_segment(segments, std::span(phi.data(), length));
-    if (!consume(std::span<std::uint64_t const>(phi.data(), length), low) || left < segment_size) return;
-  }
+  sweep_totient_segments(segments, consume);
 }
 
 // phi(0..n): entry i holds phi(i) for i >= 1, entry 0 holds 0.
