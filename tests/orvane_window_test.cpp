@@ -148,6 +148,31 @@ TEST(Window, FarOut) {
   }
 }
 
+// Far out, blocks are ranked by their values cut to 32 bits and ranked again
+// from the whole values wherever two cuts meet. Values crowded into a band
+// narrower than the cut (index - 0..2999 at 2^40, where 9 bits are cut, and
+// just below 2^64, where 32 are), with true ties sown among them, make cuts
+// meet all the time, across the sweep's chunks of 2^15 values too.
+TEST(Window, CrowdedValuesFarOut) {
+  for (std::uint64_t const offset : {std::uint64_t{1} << 40, UINT64_MAX - 80000}) {
+    std::mt19937_64 random(offset);
+    Table values(80000);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      values[i] = offset + i - random() % 3000;
+      if (i >= 3 && random() % 50 == 0) values[i] = values[i - 1 - random() % 3];
+    }
+    orvane::CensusRun run;
+    run.source = [&](std::uint64_t first, std::uint64_t last, orvane::SegmentConsumer const& consume) {
+      consume(std::span(values).subspan(first - offset, last - first + 1), first);
+    };
+    run.lengths = 7;
+    run.counts = true;
+    std::uint64_t const from = offset + 20, n = offset + values.size() - 1;
+    EXPECT_EQ(orvane::census(from, n, run), orvane_reference::census_of_values(values, offset, from, n, {}, 7, true))
+        << offset;
+  }
+}
+
 // Every thread count, with chunks whose boundaries fall on and around the
 // first cutoffs (6, 315) and on blocks with ties (chunks of 1 and 2 ends),
 // gives the census of the plain one.

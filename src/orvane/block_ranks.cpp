@@ -116,6 +116,11 @@ void ranks_baseline(std::size_t K, std::uint64_t const* wide, std::uint32_t cons
 
 } // namespace
 
+void exact_block_ranks(std::size_t K, std::uint64_t const* wide, std::size_t count, std::uint64_t* rank,
+                       std::uint8_t* repeats) {
+  block_ranks_any(K, wide, count, rank, repeats);
+}
+
 std::vector<RankKernel> runnable_rank_kernels() {
   std::vector<RankKernel> kernels = {ranks_baseline};
 #if defined(__x86_64__)

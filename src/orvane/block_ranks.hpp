@@ -15,6 +15,10 @@ namespace orvane {
 using RankKernel = void (*)(std::size_t K, std::uint64_t const* wide, std::uint32_t const* narrow, std::size_t count,
                             std::uint64_t* rank, std::uint8_t* repeats);
 
+// The same, one block at a time from the 64-bit values, for any K.
+void exact_block_ranks(std::size_t K, std::uint64_t const* wide, std::size_t count, std::uint64_t* rank,
+                       std::uint8_t* repeats);
+
 // The kernel for the widest vector unit this processor has.
 RankKernel widest_rank_kernel();
 

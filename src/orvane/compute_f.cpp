@@ -36,6 +36,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -76,6 +78,7 @@ struct Sweep {
   std::vector<std::uint8_t> repeats;
   std::uint64_t tie_reaches = 0; // latest a with phi(a) = phi(b), a < b <= the last index seen
   std::uint64_t next_index = 0;  // the index of the first value not seen yet
+  std::uint64_t exact_until = 0; // blocks ending below this index are ranked from their values
 };
 
 // The nearest earlier index within the K - 1 before e whose value equals the
@@ -95,21 +98,54 @@ struct Digits {
   std::uint8_t const* repeats;
 };
 
+// Keys in 32 bits: values shifted right far enough to fit, so the vector
+// kernel compares twice as many blocks at once as it would 64-bit values.
+// Keys order as the values do, except that unequal values may share a key:
+// each block holding such a pair, and any holding a true tie, is ranked
+// again from the values, exactly. Far out ties are rare and near ones rarer
+// (values of 2^40 shifted by 8 share a key when they are within 256).
+// (Longer blocks are ranked from their values throughout.)
+constexpr std::size_t max_keyed_length = 11;
+unsigned key_shift(std::uint64_t largest_index) {
+  auto const bits = static_cast<unsigned>(std::bit_width(largest_index));
+  return bits > 32 ? bits - 32 : 0;
+}
+
+// Ranks again from the values the blocks in the chunk whose keys are not
+// all distinct: a key equal to one of the K - 1 before it at position i
+// spoils the blocks that end at i .. i + K - 2, which may run into the
+// next chunk.
+void rank_exactly_where_keys_meet(Sweep& sweep, std::size_t K, std::uint64_t const* values, std::size_t length) {
+  std::uint8_t* const repeats = sweep.repeats.data();
+  std::uint64_t const e0 = sweep.next_index;
+  std::uint64_t until = sweep.exact_until;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (e0 + i >= until) { // on to the next key met before, if any
+      auto const* const met = static_cast<std::uint8_t const*>(std::memchr(repeats + i, 1, length - i));
+      if (met == nullptr) break;
+      i = static_cast<std::size_t>(met - repeats);
+    }
+    // The flag is the key's, read before the block's exact ranking replaces it.
+    if (repeats[i]) until = std::max(until, e0 + i + (K - 1));
+    exact_block_ranks(K, values + i, 1, sweep.rank.data() + i, repeats + i);
+  }
+  sweep.exact_until = until;
+}
+
 // Passes values through the window a chunk at a time and computes the
 // numbers of length K; visit(digits) returns false to end the sweep.
 template <typename Visit> bool feed(Sweep& sweep, std::span<std::uint64_t const> values, std::size_t K, Visit&& visit) {
   std::uint64_t* const chunk = sweep.window.data() + longest_length;
+  std::uint32_t* const narrow = sweep.narrow_window.data() + longest_length;
   while (!values.empty()) {
     std::size_t const length = std::min(values.size(), sweep.chunk);
     std::copy_n(values.begin(), length, chunk);
-    // Below 2^32 every value fits 32 bits; the narrow copy carries its own window.
-    std::uint32_t* narrow = nullptr;
-    // (Compared without adding: near 2^64 the sum would wrap.)
-    if (sweep.next_index <= (std::uint64_t{1} << 32) - length) {
-      narrow = sweep.narrow_window.data() + longest_length;
-      std::copy(chunk - longest_length, chunk + length, narrow - longest_length);
-    }
+    // No value passes its index; the window's values before the chunk are keyed alike.
+    unsigned const shift = key_shift(sweep.next_index + (length - 1));
+    std::transform(chunk - longest_length, chunk + length, narrow - longest_length,
+                   [shift](std::uint64_t v) { return static_cast<std::uint32_t>(v >> shift); });
     sweep.kernel(K, chunk, narrow, length, sweep.rank.data(), sweep.repeats.data());
+    if (shift > 0 && K <= max_keyed_length) rank_exactly_where_keys_meet(sweep, K, chunk, length);
     if (!visit(Digits{chunk, sweep.next_index, length, sweep.rank.data(), sweep.repeats.data()})) return false;
     sweep.next_index += length;
     std::copy(chunk + length - longest_length, chunk + length, sweep.window.data());

@@ -57,11 +57,11 @@ std::uint64_t integer_sqrt(std::uint64_t n) {
   return r;
 }
 
-// Newton's iteration for x * y = 1 modulo 2^64, x odd: x is its own inverse
-// to 3 bits, and each step doubles the bits that are right.
+// Newton's iteration for x * y = 1 modulo 2^64, x odd: 3x xor 2 is the
+// inverse to 5 bits, and each step doubles the bits that are right.
 std::uint64_t inverse_mod_2_64(std::uint64_t x) {
-  std::uint64_t y = x;
-  for (int i = 0; i < 5; ++i) y *= 2 - x * y;
+  std::uint64_t y = (3 * x) ^ 2;
+  for (int i = 0; i < 4; ++i) y *= 2 - x * y;
   return y;
 }
 
@@ -166,24 +166,30 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
 }
 
 // The multiples of the large prime p from j through hi, the end of the
-// segment that starts at low, and every power of p that divides them:
-// j / p is j p^-1 modulo 2^64, and m is a multiple of p exactly when
-// t = m p^-1 modulo 2^64 has t p < 2^64. Returns the last multiple visited.
+// segment that starts at low, and every power of p that divides them. With
+// p^-1 modulo 2^64, j = p u, and t = j p^-2 = u p^-1 modulo 2^64: when p
+// divides u, t = j / p^2 < 2^64 / 2^30; when it does not, t p = u modulo
+// 2^64 only, so t p passes 2^64 and t > 2^32. One product and a compare
+// thus pass over nearly every multiple, and the rare t < 2^34 is tested
+// exactly: m is a multiple of p when u = m p^-1 modulo 2^64 has u p < 2^64.
+// Returns the last multiple visited.
 std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t low, std::uint64_t hi,
                                 PartialTotient* partial) {
   std::uint64_t const inverse = inverse_mod_2_64(p);
+  std::uint64_t const inverse_square = inverse * inverse;
   for (;;) {
     PartialTotient& entry = partial[j - low];
     entry.phi *= p - 1;
     entry.cofactor *= inverse;
-    for (std::uint64_t m = j * inverse;;) {
-      std::uint64_t const t = m * inverse;
-      std::uint64_t product;
-      if (__builtin_mul_overflow(t, p, &product)) break;
-      entry.phi *= p;
-      entry.cofactor *= inverse;
-      m = t;
-    }
+    if (j * inverse_square < (std::uint64_t{1} << 34)) [[unlikely]]
+      for (std::uint64_t m = j * inverse;;) {
+        std::uint64_t const u = m * inverse;
+        std::uint64_t product;
+        if (__builtin_mul_overflow(u, p, &product)) break;
+        entry.phi *= p;
+        entry.cofactor *= inverse;
+        m = u;
+      }
     if (hi - j < p) return j;
     j += p;
   }
