@@ -173,9 +173,10 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
 // thus pass over nearly every multiple, and the rare t < 2^34 is tested
 // exactly: m is a multiple of p when u = m p^-1 modulo 2^64 has u p < 2^64.
 // Returns the last multiple visited.
-std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t low, std::uint64_t hi,
-                                PartialTotient* partial) {
-  std::uint64_t const inverse = inverse_mod_2_64(p);
+std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t inverse_17_bits, std::uint64_t j, std::uint64_t low,
+                                std::uint64_t hi, PartialTotient* partial) {
+  std::uint64_t inverse = inverse_17_bits;
+  for (int i = 0; i < 2; ++i) inverse *= 2 - p * inverse; // right to 34, then 68 bits
   std::uint64_t const inverse_square = inverse * inverse;
   for (;;) {
     PartialTotient& entry = partial[j - low];
@@ -195,6 +196,8 @@ std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t 
   }
 }
 
+constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) - 1;
+
 // A block for the bucket whose top is below: a spare one, or a new one.
 [[gnu::noinline]] BucketBlock* new_bucket_block(TotientSegments& segments, BucketBlock* below) {
   BucketBlock* block;
@@ -209,8 +212,10 @@ std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t 
   return block;
 }
 
-// Puts p, whose next multiple is j, into the bucket of j's segment.
-[[gnu::always_inline]] inline void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t j) {
+// Puts p, whose next multiple is j, into the bucket of j's segment, with
+// the bits of p^-1 the entry carries.
+[[gnu::always_inline]] inline void place_large_prime(TotientSegments& segments, std::uint64_t p,
+                                                     std::uint32_t inverse_bits, std::uint64_t j) {
   std::uint64_t const from_first = j - segments.first;
   // Shifts in place of divisions whenever the segments allow: one placement a visit.
   std::uint64_t segment, offset;
@@ -224,7 +229,7 @@ std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t 
   BucketBlock*& top = segments.buckets[segment & (segments.buckets.size() - 1)];
   if (top == nullptr || top->count == BucketBlock::capacity) [[unlikely]]
     top = new_bucket_block(segments, top);
-  top->entries[top->count++] = {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(offset)};
+  top->entries[top->count++] = {static_cast<std::uint32_t>(p), inverse_bits | static_cast<std::uint32_t>(offset)};
 }
 
 // The large primes whose next multiple lies in this segment: each visits,
@@ -241,10 +246,12 @@ std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t j, std::uint64_t 
     std::uint32_t const count = block->count;
     for (std::uint32_t i = 0; i < count; ++i) {
       // The visits are scattered over the segment: fetch one a few entries ahead.
-      __builtin_prefetch(partial + entries[std::min(i + 8, count - 1)].offset, 1);
+      __builtin_prefetch(partial + (entries[std::min(i + 8, count - 1)].offset_and_inverse & offset_mask), 1);
       BucketEntry const entry = entries[i];
-      std::uint64_t const j = sieve_large_prime(entry.p, low + entry.offset, low, hi, partial);
-      if (segments.last - j >= entry.p) place_large_prime(segments, entry.p, j + entry.p);
+      std::uint32_t const inverse_bits = entry.offset_and_inverse & ~offset_mask;
+      std::uint64_t const j = sieve_large_prime(entry.p, inverse_bits >> bucket_offset_bits,
+                                                low + (entry.offset_and_inverse & offset_mask), low, hi, partial);
+      if (segments.last - j >= entry.p) place_large_prime(segments, entry.p, inverse_bits, j + entry.p);
     }
     BucketBlock* const below = block->below;
     segments.spare_blocks.push_back(block);
@@ -343,12 +350,16 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
       for (; top != nullptr; top = top->below) segments.spare_blocks.push_back(top);
     std::vector<std::uint32_t> const& large = segments.powers->large;
     if (!large.empty()) {
+      // A bucket entry has 15 bits for the offset.
+      if (segments.segment_size > (std::uint64_t{1} << bucket_offset_bits))
+        throw std::invalid_argument("segments with sieving primes above 2^15 are at most 2^15 long");
       // A step of p < 2^32 spans at most p / segment_size + 1 segments.
       std::uint64_t const longest_step = large.back();
       segments.buckets.assign(std::bit_ceil(longest_step / segments.segment_size + 2), nullptr);
       for (std::uint32_t p : large) {
         std::uint64_t const j = first_multiple(p, first);
-        if (j != 0 && j <= last) place_large_prime(segments, p, j);
+        auto const inverse_bits = static_cast<std::uint32_t>(inverse_mod_2_64(p) << bucket_offset_bits);
+        if (j != 0 && j <= last) place_large_prime(segments, p, inverse_bits, j);
       }
     }
   }

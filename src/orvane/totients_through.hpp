@@ -19,7 +19,7 @@ struct SievingPower {
 };
 
 // Primes above this are large: a segment holds at most one multiple of each
-// (segments are at most this long in the census), so they wait in buckets
+// (segments are at most this long when there are large primes), so they wait in buckets
 // for the segment that holds their next multiple instead of visiting every
 // segment; their higher powers are found at each multiple.
 inline constexpr std::uint64_t large_prime_threshold = std::uint64_t{1} << 15;
@@ -34,11 +34,13 @@ using SievingPowers = std::shared_ptr<SievingPrimes const>;
 SievingPowers find_sieving_powers(std::uint64_t last);
 
 // A large prime waiting for a segment: its multiple there, as an offset
-// from the segment's start. 8 bytes.
+// from the segment's start (below 2^15), and in the 17 bits above it p^-1
+// modulo 2^17, from which two Newton steps give p^-1 modulo 2^64. 8 bytes.
 struct BucketEntry {
   std::uint32_t p;
-  std::uint32_t offset;
+  std::uint32_t offset_and_inverse;
 };
+inline constexpr unsigned bucket_offset_bits = 15;
 
 // The entries waiting for one segment are a stack of fixed blocks of 8 KiB.
 // Once the segment is sieved its blocks go back to a list of spare ones, so
