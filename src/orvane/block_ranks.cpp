@@ -118,7 +118,7 @@ void ranks_baseline(std::size_t K, std::uint64_t const* wide, std::uint32_t cons
 
 void exact_block_ranks(std::size_t K, std::uint64_t const* wide, std::size_t count, std::uint64_t* rank,
                        std::uint8_t* repeats) {
-  block_ranks_any(K, wide, count, rank, repeats);
+  ranks_for(K, wide, nullptr, count, rank, repeats);
 }
 
 std::vector<RankKernel> runnable_rank_kernels() {

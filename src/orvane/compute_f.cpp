@@ -119,15 +119,19 @@ void rank_exactly_where_keys_meet(Sweep& sweep, std::size_t K, std::uint64_t con
   std::uint8_t* const repeats = sweep.repeats.data();
   std::uint64_t const e0 = sweep.next_index;
   std::uint64_t until = sweep.exact_until;
-  for (std::size_t i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < length;) {
     if (e0 + i >= until) { // on to the next key met before, if any
       auto const* const met = static_cast<std::uint8_t const*>(std::memchr(repeats + i, 1, length - i));
       if (met == nullptr) break;
       i = static_cast<std::size_t>(met - repeats);
     }
-    // The flag is the key's, read before the block's exact ranking replaces it.
-    if (repeats[i]) until = std::max(until, e0 + i + (K - 1));
-    exact_block_ranks(K, values + i, 1, sweep.rank.data() + i, repeats + i);
+    // The run of spoiled blocks from i, read from the keys' flags before
+    // the exact ranking replaces them.
+    std::size_t end = i;
+    for (; end < length && (e0 + end < until || end == i); ++end)
+      if (repeats[end]) until = std::max(until, e0 + end + (K - 1));
+    exact_block_ranks(K, values + i, end - i, sweep.rank.data() + i, repeats + i);
+    i = end;
   }
   sweep.exact_until = until;
 }
