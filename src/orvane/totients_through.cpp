@@ -212,35 +212,39 @@ constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) -
   return block;
 }
 
-// Puts p, whose next multiple is j, into the bucket of j's segment, with
-// the bits of p^-1 the entry carries.
-[[gnu::always_inline]] inline void place_large_prime(TotientSegments& segments, std::uint64_t p,
-                                                     std::uint32_t inverse_bits, std::uint64_t j) {
-  std::uint64_t const from_first = j - segments.first;
-  // Shifts in place of divisions whenever the segments allow: one placement a visit.
-  std::uint64_t segment, offset;
-  if (segments.segment_shift < 64) {
-    segment = from_first >> segments.segment_shift;
-    offset = from_first & (segments.segment_size - 1);
-  } else {
-    segment = from_first / segments.segment_size;
-    offset = from_first % segments.segment_size;
-  }
-  BucketBlock*& top = segments.buckets[segment & (segments.buckets.size() - 1)];
+// Puts an entry on top of a bucket.
+[[gnu::always_inline]] inline void push_entry(TotientSegments& segments, BucketBlock*& top, BucketEntry entry) {
   if (top == nullptr || top->count == BucketBlock::capacity) [[unlikely]]
     top = new_bucket_block(segments, top);
-  top->entries[top->count++] = {static_cast<std::uint32_t>(p), inverse_bits | static_cast<std::uint32_t>(offset)};
+  top->entries[top->count++] = entry;
+}
+
+// Puts p, whose next multiple is j, into the bucket of j's segment, with
+// the bits of p^-1 the entry carries.
+void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t inverse_bits, std::uint64_t j) {
+  std::uint64_t const from_first = j - segments.first;
+  std::uint64_t const segment = from_first / segments.segment_size;
+  std::uint64_t const offset = from_first % segments.segment_size;
+  push_entry(segments, segments.buckets[segment & (segments.buckets.size() - 1)],
+             {static_cast<std::uint32_t>(p), inverse_bits | static_cast<std::uint32_t>(offset)});
 }
 
 // The large primes whose next multiple lies in this segment: each visits,
 // and waits in the bucket of its next multiple's segment, or leaves when
 // that passes last. The bucket's blocks are spare again once read; none of
-// the visits places a prime in this same bucket.
+// the visits places a prime in this same bucket. What the loop reads of
+// the segments is held in locals: the entries it writes could otherwise
+// alias it, and it would be read again at every entry.
 [[gnu::noinline]] void sieve_buckets(TotientSegments& segments, std::uint64_t low, std::uint64_t hi,
                                      PartialTotient* partial) {
-  BucketBlock*& bucket = segments.buckets[segments.segment & (segments.buckets.size() - 1)];
-  BucketBlock* block = bucket;
-  bucket = nullptr;
+  std::uint64_t const last = segments.last;
+  std::uint64_t const segment = segments.segment;
+  std::uint64_t const size = segments.segment_size;
+  unsigned const shift = segments.segment_shift;
+  BucketBlock** const ring = segments.buckets.data();
+  std::uint64_t const ring_mask = segments.buckets.size() - 1;
+  BucketBlock* block = ring[segment & ring_mask];
+  ring[segment & ring_mask] = nullptr;
   while (block != nullptr) {
     BucketEntry const* const entries = block->entries;
     std::uint32_t const count = block->count;
@@ -251,7 +255,13 @@ constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) -
       std::uint32_t const inverse_bits = entry.offset_and_inverse & ~offset_mask;
       std::uint64_t const j = sieve_large_prime(entry.p, inverse_bits >> bucket_offset_bits,
                                                 low + (entry.offset_and_inverse & offset_mask), low, hi, partial);
-      if (segments.last - j >= entry.p) place_large_prime(segments, entry.p, inverse_bits, j + entry.p);
+      if (last - j < entry.p) continue; // no multiple left
+      // The next multiple, from this segment's start: shifts in place of divisions whenever the segments allow.
+      std::uint64_t const next = (j - low) + entry.p;
+      std::uint64_t const ahead = shift < 64 ? next >> shift : next / size;
+      std::uint64_t const offset = shift < 64 ? next & (size - 1) : next % size;
+      push_entry(segments, ring[(segment + ahead) & ring_mask],
+                 {entry.p, inverse_bits | static_cast<std::uint32_t>(offset)});
     }
     BucketBlock* const below = block->below;
     segments.spare_blocks.push_back(block);
