@@ -6,9 +6,11 @@
 #    --checkpoint add there, and two MPI ranks of one thread each
 #    against two threads (when orvane-mpi is built);
 #  - windows of 10^9 block ends at 10^12 and 10^15 against the census
-#    through 10^9 (one run each: the second takes minutes);
+#    through 10^9, and one thread far out against one thread near 0;
 #  - the peak resident memory of the census at 2e9, of a window at 10^13,
-#    and of --length 10 (with and without --counts) at 2e8.
+#    of the census through 10^13 on 2 and 8 threads (its first 20 s), of a
+#    window of 10^8 just below 10^18, and of --length 10 (with and without
+#    --counts) at 2e8.
 #   bench/compare_orvane.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,14 +63,22 @@ if [[ -n $mpi ]]; then
     "$threads" "$(ratio "$ranks" "$threads")"
 fi
 
-medians "near far base" 1 "$build/orvane --from 1000000000000 1001000000000" \
+medians "near far base" "$runs" "$build/orvane --from 1000000000000 1001000000000" \
   "$build/orvane --from 1000000000000000 1000001000000000" "$build/orvane 1000000000"
 printf 'a window of 1e9 at 1e12: %.2f s (%sx of orvane 1e9, %.2f s); at 1e15: %.2f s (%sx)\n' "$near" \
   "$(ratio "$near" "$base")" "$base" "$far" "$(ratio "$far" "$base")"
+medians "near1 far1 base1" "$runs" "$build/orvane -t 1 --from 1000000000000 1000300000000" \
+  "$build/orvane -t 1 --from 1000000000000000 1000000300000000" "$build/orvane -t 1 --from 1 300000000"
+printf 'one thread, 3e8 ends: at 1e12 %.2f s (%sx of the same width from 1, %.2f s); at 1e15 %.2f s (%sx)\n' \
+  "$near1" "$(ratio "$near1" "$base1")" "$base1" "$far1" "$(ratio "$far1" "$base1")"
 
 peak() { { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -n 1; }
 printf 'peak memory: orvane 2e8 %s KiB (plain %s KiB); orvane 2e9 %s KiB; window of 1e8 at 1e13 %s KiB\n' \
   "$(peak "$build/orvane" 200000000)" "$(peak "$build/orvane-reference" 200000000)" \
   "$(peak "$build/orvane" 2000000000)" "$(peak "$build/orvane" --from 10000000000000 10000100000000)"
+# The census through 10^13 would take hours: its peak is read after 20 s.
+printf 'peak memory: orvane 1e13 (first 20 s) %s KiB on 2 threads, %s KiB on 8; window of 1e8 below 1e18 %s KiB\n' \
+  "$(peak timeout -s INT 20 "$build/orvane" -t 2 1e13)" "$(peak timeout -s INT 20 "$build/orvane" -t 8 1e13)" \
+  "$(peak "$build/orvane" --from 999999999900000001 1e18)"
 printf 'peak memory of orvane --length 10 2e8: %s KiB; with --counts %s KiB\n' \
   "$(peak "$build/orvane" --length 10 200000000)" "$(peak "$build/orvane" --length 10 --counts 200000000)"
