@@ -19,9 +19,10 @@ namespace {
 // equals one of the K - 1 before it. The digits a_j are formed afresh for
 // every block, so blocks are independent and the compiler runs consecutive
 // ones in the lanes of vector registers.
-// Value is the width the values are compared in: 32 bits while every index,
-// and so every totient, is below 2^32, which puts twice as many blocks in a
-// vector register; K! < 2^32 for the K this is instantiated for.
+// Value is the width the values are compared in: 32-bit keys (the values
+// themselves below 2^32, farther out values shifted right, whose meeting
+// keys the caller settles) put twice as many blocks in a vector register;
+// K! < 2^32 for the K this is instantiated for.
 template <std::size_t K, typename Value>
 [[gnu::always_inline]] inline void block_ranks(Value const* v, std::size_t count, std::uint64_t* rank,
                                                std::uint8_t* repeats) {
@@ -88,7 +89,7 @@ template <typename Value>
   }
 }
 
-// narrow, when given, holds the same values as wide in 32 bits.
+// narrow, when given, holds 32-bit keys of the values in wide, ranked in their place.
 [[gnu::always_inline]] inline void ranks_for(std::size_t K, std::uint64_t const* wide, std::uint32_t const* narrow,
                                              std::size_t count, std::uint64_t* rank, std::uint8_t* repeats) {
   if (K > 11) return block_ranks_any(K, wide, count, rank, repeats);

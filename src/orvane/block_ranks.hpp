@@ -11,7 +11,9 @@ namespace orvane {
 // each are readable): rank[e] = the sum of a_j j! for j = 1..K-1, where a_j is
 // the number of values after position e - j, up to e, that are below the
 // value at e - j; repeats[e] = whether the value at e equals one of the K - 1
-// before it. narrow, when not null, holds the same values in 32 bits.
+// before it. narrow, when not null, holds 32-bit keys of the values, in the
+// same order except that unequal values may share a key, and the blocks are
+// ranked by their keys (repeats then flags equal keys).
 using RankKernel = void (*)(std::size_t K, std::uint64_t const* wide, std::uint32_t const* narrow, std::size_t count,
                             std::uint64_t* rank, std::uint8_t* repeats);
 

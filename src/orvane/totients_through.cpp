@@ -17,7 +17,9 @@
 // costs the multiples it holds, not the number of sieving primes. At each
 // multiple the higher powers of the prime are found by exact division
 // (t = m p^-1 is m / p when t p < 2^64), so they need no entries of their
-// own, and p^-1 is computed there from p, so an entry is 8 bytes.
+// own. An entry is 8 bytes: p, the offset of its multiple in the segment,
+// and p^-1 modulo 2^17, which two Newton steps take to p^-1 modulo 2^64.
+// The buckets are stacks of 8 KiB blocks, spare again once read.
 //
 // The sieving primes are the odd p <= sqrt(n) with phi(p) = p - 1, found by
 // this same sweep through sqrt(n).
@@ -32,7 +34,8 @@
 // the powers), no hardware divide past the start; memory 16 bytes of
 // scratch per segment position, 24 bytes per small power and 4 per large
 // prime shared by every sweep of a census, and in each sweep 8 for each
-// small power's next multiple and 8 for each large prime's bucket entry.
+// small power's next multiple and 8 for each large prime's bucket entry
+// (with up to one begun block for each segment the sweep spans).
 // No index or step passes 2^64 - 1, so any last is allowed.
 #include "totients_through.hpp"
 
