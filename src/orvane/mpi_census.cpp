@@ -1,10 +1,11 @@
 // Ranks as a scheduler of chunks. Rank 0 answers each rank's request with
-// the next chunk (so faster ranks take more), counts chunks of its own on
-// its threads between answers, and merges the records in chunk order; the
-// other ranks ask, count the chunk on their threads, send its record with
-// their next request, and stop when told there is no more. The record goes
-// as 64-bit words (record_to_words), about 1 KB for lengths 1..5. Only the
-// main thread of a rank calls MPI.
+// the next chunk (so faster ranks take more, though none past two chunks a
+// rank beyond the first not merged), counts chunks of its own on its
+// threads between answers, and merges the records in chunk order; the other
+// ranks ask, count the chunk on their threads, send its record with their
+// next request, and stop when told there is no more. The record goes as
+// 64-bit words (record_to_words), about 1 KB for lengths 1..5. Only the main
+// thread of a rank calls MPI.
 //
 // A failure on any rank (memory, for one) ends the whole job with one
 // message from that rank and MPI_Abort.
@@ -100,11 +101,27 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, Chunk
   std::future<CensusRecord> own;
   std::uint64_t own_chunk = none_left;
   auto more = [&] { return next < count && !out.stopped; };
+  // Records wait for the ones before them: chunks are handed out at most two
+  // a rank past the first not merged, and a rank that asks beyond that
+  // waits for its answer, so a slow rank cannot pile records up at rank 0.
+  std::uint64_t const ahead = 2 * static_cast<std::uint64_t>(ranks);
+  auto within_reach = [&] { return !more() || next - merged < ahead; };
+  std::vector<int> deferred; // ranks that asked and wait for an answer
+  auto answer = [&](int source) {
+    std::uint64_t const chunk = more() ? next++ : none_left;
+    ranks_done += chunk == none_left;
+    MPI_Send(&chunk, 1, MPI_UINT64_T, source, assign_tag, comm);
+  };
   auto last_look = std::chrono::steady_clock::now();
 
   while (ranks_done < ranks || own.valid() || (merged < count && !out.stopped)) {
     bool busy = false;
-    if (!own.valid() && more()) {
+    while (!deferred.empty() && within_reach()) {
+      answer(deferred.back());
+      deferred.pop_back();
+      busy = true;
+    }
+    if (!own.valid() && more() && within_reach()) {
       own_chunk = next++;
       own = std::async(std::launch::async, count_chunk, std::cref(plan), own_chunk, std::cref(work), threads, comm);
       busy = true;
@@ -124,9 +141,10 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, Chunk
         if (!record) abort_job(comm, "a rank sent a record that cannot be read");
         waiting.emplace(words[0], std::move(*record));
       }
-      std::uint64_t const answer = more() ? next++ : none_left;
-      ranks_done += answer == none_left;
-      MPI_Send(&answer, 1, MPI_UINT64_T, source, assign_tag, comm);
+      if (within_reach())
+        answer(source);
+      else
+        deferred.push_back(source);
       busy = true;
     }
     while (!out.stopped && waiting.contains(merged)) {
