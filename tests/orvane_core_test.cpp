@@ -14,6 +14,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -68,6 +69,17 @@ TEST(TotientsThrough, SegmentsOfAnySizeGiveTheSameTable) {
     }
     EXPECT_EQ(pieced, whole) << segment_size;
   }
+}
+
+// Beyond 2^30 the primes above 2^15 wait in buckets, whose entries keep a
+// 15-bit offset and are placed by shifts: several segments must be a power
+// of two up to 2^15 long, while one short segment of any length is fine.
+TEST(TotientSegments, SegmentsWithLargePrimesAreAPowerOfTwo) {
+  std::uint64_t const first = std::uint64_t{1} << 31, last = first + 100000;
+  EXPECT_THROW(orvane::start_totient_segments(first, last, 1000), std::invalid_argument);
+  EXPECT_THROW(orvane::start_totient_segments(first, last, 1u << 16), std::invalid_argument);
+  EXPECT_NO_THROW(orvane::start_totient_segments(first, last, 1u << 12));
+  EXPECT_NO_THROW(orvane::start_totient_segments(first, first + 999, 1000));
 }
 
 TEST(TotientSegments, EveryVectorWidthGivesTheSameTable) {

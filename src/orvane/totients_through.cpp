@@ -168,35 +168,29 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
   });
 }
 
-// The multiples of the large prime p from j through hi, the end of the
-// segment that starts at low, and every power of p that divides them. With
-// p^-1 modulo 2^64, j = p u, and t = j p^-2 = u p^-1 modulo 2^64: when p
-// divides u, t = j / p^2 < 2^64 / 2^30; when it does not, t p = u modulo
-// 2^64 only, so t p passes 2^64 and t > 2^32. One product and a compare
-// thus pass over nearly every multiple, and the rare t < 2^34 is tested
-// exactly: m is a multiple of p when u = m p^-1 modulo 2^64 has u p < 2^64.
-// Returns the last multiple visited.
-std::uint64_t sieve_large_prime(std::uint64_t p, std::uint64_t inverse_17_bits, std::uint64_t j, std::uint64_t low,
-                                std::uint64_t hi, PartialTotient* partial) {
+// The multiple j of the large prime p, the one in its segment (p > 2^15,
+// and segments are at most 2^15 long), and every power of p that divides
+// it. With p^-1 modulo 2^64, j = p u, and t = j p^-2 = u p^-1 modulo 2^64:
+// when p divides u, t = j / p^2 < 2^64 / 2^30; when it does not, t p = u
+// modulo 2^64 only, so t p passes 2^64 and t > 2^32. One product and a
+// compare thus pass over nearly every multiple, and the rare t < 2^34 is
+// tested exactly: m is a multiple of p when u = m p^-1 modulo 2^64 has
+// u p < 2^64.
+[[gnu::always_inline]] inline void sieve_large_prime(std::uint64_t p, std::uint64_t inverse_17_bits, std::uint64_t j,
+                                                     PartialTotient& entry) {
   std::uint64_t inverse = inverse_17_bits;
   for (int i = 0; i < 2; ++i) inverse *= 2 - p * inverse; // right to 34, then 68 bits
-  std::uint64_t const inverse_square = inverse * inverse;
-  for (;;) {
-    PartialTotient& entry = partial[j - low];
-    entry.phi *= p - 1;
-    entry.cofactor *= inverse;
-    if (j * inverse_square < (std::uint64_t{1} << 34)) [[unlikely]]
-      for (std::uint64_t m = j * inverse;;) {
-        std::uint64_t const u = m * inverse;
-        std::uint64_t product;
-        if (__builtin_mul_overflow(u, p, &product)) break;
-        entry.phi *= p;
-        entry.cofactor *= inverse;
-        m = u;
-      }
-    if (hi - j < p) return j;
-    j += p;
-  }
+  entry.phi *= p - 1;
+  entry.cofactor *= inverse;
+  if (j * (inverse * inverse) < (std::uint64_t{1} << 34)) [[unlikely]]
+    for (std::uint64_t m = j * inverse;;) {
+      std::uint64_t const u = m * inverse;
+      std::uint64_t product;
+      if (__builtin_mul_overflow(u, p, &product)) break;
+      entry.phi *= p;
+      entry.cofactor *= inverse;
+      m = u;
+    }
 }
 
 constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) - 1;
@@ -237,13 +231,15 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
 // that passes last. The bucket's blocks are spare again once read; none of
 // the visits places a prime in this same bucket. What the loop reads of
 // the segments is held in locals: the entries it writes could otherwise
-// alias it, and it would be read again at every entry.
-[[gnu::noinline]] void sieve_buckets(TotientSegments& segments, std::uint64_t low, std::uint64_t hi,
-                                     PartialTotient* partial) {
+// alias it, and it would be read again at every entry. Segments are a
+// power of two long but for the last of a sweep, or a sweep of one
+// segment, whose next multiples are past its end: shifts, not divisions,
+// place the next multiples.
+[[gnu::noinline]] void sieve_buckets(TotientSegments& segments, std::uint64_t low, PartialTotient* partial) {
   std::uint64_t const last = segments.last;
   std::uint64_t const segment = segments.segment;
-  std::uint64_t const size = segments.segment_size;
   unsigned const shift = segments.segment_shift;
+  std::uint64_t const size_mask = segments.segment_size - 1;
   BucketBlock** const ring = segments.buckets.data();
   std::uint64_t const ring_mask = segments.buckets.size() - 1;
   BucketBlock* block = ring[segment & ring_mask];
@@ -256,15 +252,13 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
       __builtin_prefetch(partial + (entries[std::min(i + 8, count - 1)].offset_and_inverse & offset_mask), 1);
       BucketEntry const entry = entries[i];
       std::uint32_t const inverse_bits = entry.offset_and_inverse & ~offset_mask;
-      std::uint64_t const j = sieve_large_prime(entry.p, inverse_bits >> bucket_offset_bits,
-                                                low + (entry.offset_and_inverse & offset_mask), low, hi, partial);
-      if (last - j < entry.p) continue; // no multiple left
-      // The next multiple, from this segment's start: shifts in place of divisions whenever the segments allow.
-      std::uint64_t const next = (j - low) + entry.p;
-      std::uint64_t const ahead = shift < 64 ? next >> shift : next / size;
-      std::uint64_t const offset = shift < 64 ? next & (size - 1) : next % size;
-      push_entry(segments, ring[(segment + ahead) & ring_mask],
-                 {entry.p, inverse_bits | static_cast<std::uint32_t>(offset)});
+      std::uint64_t const offset = entry.offset_and_inverse & offset_mask;
+      std::uint64_t const j = low + offset;
+      sieve_large_prime(entry.p, inverse_bits >> bucket_offset_bits, j, partial[offset]);
+      if (last - j < entry.p) continue;            // no multiple left
+      std::uint64_t const next = offset + entry.p; // from this segment's start
+      push_entry(segments, ring[(segment + (next >> shift)) & ring_mask],
+                 {entry.p, inverse_bits | static_cast<std::uint32_t>(next & size_mask)});
     }
     BucketBlock* const below = block->below;
     segments.spare_blocks.push_back(block);
@@ -296,7 +290,7 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
   else
     for (std::size_t i = 0; i < segments.next_multiple.size(); ++i)
       sieve_power(segments.powers->small[i], segments.next_multiple[i], low, hi, partial);
-  if (!segments.buckets.empty()) sieve_buckets(segments, low, hi, partial);
+  if (!segments.buckets.empty()) sieve_buckets(segments, low, partial);
   ++segments.segment;
 
   // What is left of the cofactor is L = 2^t q, q being 1 or the one prime
@@ -350,8 +344,7 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
   segments.first = first;
   segments.segment = 0;
   segments.segment_size = std::min<std::uint64_t>(segments.longest_segment - 1, last - first) + 1;
-  bool const power_of_two = (segments.segment_size & (segments.segment_size - 1)) == 0;
-  segments.segment_shift = power_of_two ? static_cast<unsigned>(std::countr_zero(segments.segment_size)) : 64;
+  segments.segment_shift = static_cast<unsigned>(std::bit_width(segments.segment_size - 1));
   if (!segments.streamed) {
     // Shared primes found for a larger last include some beyond this one,
     // whose first multiple lies past it: they never visit.
@@ -363,9 +356,12 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
       for (; top != nullptr; top = top->below) segments.spare_blocks.push_back(top);
     std::vector<std::uint32_t> const& large = segments.powers->large;
     if (!large.empty()) {
-      // A bucket entry has 15 bits for the offset.
-      if (segments.segment_size > (std::uint64_t{1} << bucket_offset_bits))
-        throw std::invalid_argument("segments with sieving primes above 2^15 are at most 2^15 long");
+      // A bucket entry has 15 bits for the offset, and the next multiples
+      // are placed by shifts (a sweep of one segment places none).
+      bool const one_segment = last - first < segments.segment_size;
+      if (segments.segment_size > (std::uint64_t{1} << bucket_offset_bits) ||
+          (!one_segment && !std::has_single_bit(segments.segment_size)))
+        throw std::invalid_argument("segments with sieving primes above 2^15 are a power of two up to 2^15 long");
       // A step of p < 2^32 spans at most p / segment_size + 1 segments.
       std::uint64_t const longest_step = large.back();
       segments.buckets.assign(std::bit_ceil(longest_step / segments.segment_size + 2), nullptr);

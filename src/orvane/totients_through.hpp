@@ -80,7 +80,7 @@ struct TotientSegments {
   std::uint64_t first = 0;
   std::uint64_t segment_size = 0;                   // of this sweep: at most the longest, and no longer than the sweep
   std::uint64_t longest_segment = 0;                // as the segments were started with
-  unsigned segment_shift = 0;                       // log2 of segment_size when it is a power of two, else 64
+  unsigned segment_shift = 0;                       // log2 of segment_size, rounded up
   std::uint64_t segment = 0;                        // the number of the next segment since first
   std::vector<BucketBlock*> buckets;                // the top block of each, or null
   std::vector<std::unique_ptr<BucketBlock>> blocks; // every block of the sweep
@@ -98,7 +98,10 @@ bool streams_sieving_primes(std::uint64_t first, std::uint64_t last);
 
 // Starts a sweep over first..last in segments of at most segment_size
 // indices (one segment of the whole range when the primes are streamed),
-// with the powers found for a last at least this one, or found here.
+// with the powers found for a last at least this one, or found here. With
+// sieving primes above 2^15 (a last from 2^30 on), a sweep of more than one
+// segment takes segments of a power of two up to 2^15, else
+// std::invalid_argument.
 TotientSegments start_totient_segments(std::uint64_t first, std::uint64_t last, std::size_t segment_size,
                                        SievingPowers const& powers = {});
 inline TotientSegments start_totient_segments(std::uint64_t last, std::size_t segment_size) {
