@@ -245,12 +245,12 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
   BucketBlock* block = ring[segment & ring_mask];
   ring[segment & ring_mask] = nullptr;
   while (block != nullptr) {
-    BucketEntry const* const entries = block->entries;
-    std::uint32_t const count = block->count;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      // The visits are scattered over the segment: fetch one a few entries ahead.
-      __builtin_prefetch(partial + (entries[std::min(i + 8, count - 1)].offset_and_inverse & offset_mask), 1);
-      BucketEntry const entry = entries[i];
+    BucketEntry const* const end = block->entries + block->count;
+    for (BucketEntry const* next_entry = block->entries; next_entry != end; ++next_entry) {
+      // The visits are scattered over the segment: fetch one a few entries
+      // ahead (past the last, an old entry or zero: a harmless fetch).
+      __builtin_prefetch(partial + (next_entry[BucketBlock::lookahead].offset_and_inverse & offset_mask), 1);
+      BucketEntry const entry = *next_entry;
       std::uint32_t const inverse_bits = entry.offset_and_inverse & ~offset_mask;
       std::uint64_t const offset = entry.offset_and_inverse & offset_mask;
       std::uint64_t const j = low + offset;

@@ -47,10 +47,11 @@ inline constexpr unsigned bucket_offset_bits = 15;
 // a sweep holds about as many blocks as entries wait at once, and never
 // copies an entry to grow a list.
 struct BucketBlock {
-  static constexpr std::uint32_t capacity = 1022;
-  BucketBlock* below; // the block filled before this one for the same segment
+  static constexpr std::uint32_t capacity = 1014;
+  static constexpr std::uint32_t lookahead = 8; // entries read past the last to fetch ahead
+  BucketBlock* below;                           // the block filled before this one for the same segment
   std::uint32_t count;
-  BucketEntry entries[capacity];
+  BucketEntry entries[capacity + lookahead]; // what is past count is old entries or zero
 };
 
 // An entry while the sieve runs: phi of the part of the index factored so
