@@ -17,7 +17,8 @@ namespace orvane {
 using RankKernel = void (*)(std::size_t K, std::uint64_t const* wide, std::uint32_t const* narrow, std::size_t count,
                             std::uint64_t* rank, std::uint8_t* repeats);
 
-// The same, one block at a time from the 64-bit values, for any K.
+// The same from the 64-bit values alone, for any K, with no vector unit
+// beyond the baseline: for the few blocks ranked again far out.
 void exact_block_ranks(std::size_t K, std::uint64_t const* wide, std::size_t count, std::uint64_t* rank,
                        std::uint8_t* repeats);
 

@@ -102,8 +102,9 @@ struct Digits {
 // kernel compares twice as many blocks at once as it would 64-bit values.
 // Keys order as the values do, except that unequal values may share a key:
 // each block holding such a pair, and any holding a true tie, is ranked
-// again from the values, exactly. Far out ties are rare and near ones rarer
-// (values of 2^40 shifted by 8 share a key when they are within 256).
+// again from the values, exactly. Values of 2^40 shifted by 8 share a key
+// when they are within 256, as the totients of twin primes are: at 10^12
+// keys meet at 0.7% of positions, ten times as often as values tie.
 // (Longer blocks are ranked from their values throughout.)
 constexpr std::size_t max_keyed_length = 11;
 unsigned key_shift(std::uint64_t largest_index) {

@@ -231,10 +231,9 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
 // that passes last. The bucket's blocks are spare again once read; none of
 // the visits places a prime in this same bucket. What the loop reads of
 // the segments is held in locals: the entries it writes could otherwise
-// alias it, and it would be read again at every entry. Segments are a
-// power of two long but for the last of a sweep, or a sweep of one
-// segment, whose next multiples are past its end: shifts, not divisions,
-// place the next multiples.
+// alias it, and it would be read again at every entry. Next multiples are
+// placed by shifts: a sweep of several segments has segments a power of two
+// long, and a sweep of one places none (they are past its end).
 [[gnu::noinline]] void sieve_buckets(TotientSegments& segments, std::uint64_t low, PartialTotient* partial) {
   std::uint64_t const last = segments.last;
   std::uint64_t const segment = segments.segment;

@@ -19,9 +19,9 @@ struct SievingPower {
 };
 
 // Primes above this are large: a segment holds at most one multiple of each
-// (segments are at most this long when there are large primes), so they wait in buckets
-// for the segment that holds their next multiple instead of visiting every
-// segment; their higher powers are found at each multiple.
+// (segments are at most this long when there are large primes), so they
+// wait in buckets for the segment that holds their next multiple instead of
+// visiting every segment; their higher powers are found at each multiple.
 inline constexpr std::uint64_t large_prime_threshold = std::uint64_t{1} << 15;
 
 // The sieving primes of every sweep that ends by some last, found once and
@@ -88,7 +88,7 @@ struct TotientSegments {
   std::vector<BucketBlock*> spare_blocks;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period
   std::vector<PartialTotient> partial; // scratch, one entry per segment position
-  std::vector<std::uint64_t> values;   // the last segment for for_each_totient_segment
+  std::vector<std::uint64_t> values;   // the last segment for sweep_totient_segments
   SegmentSieve sieve = nullptr;        // the passes, for the widest vector unit there is
 };
 
@@ -111,7 +111,7 @@ inline TotientSegments start_totient_segments(std::uint64_t last, std::size_t se
 
 // Starts segments, which keep their powers and segment size, on a new sweep
 // over first..last within the last they were found for, reusing what they
-// hold: a chunk after a chunk on the same thread touches no fresh memory.
+// hold: a sweep that takes over an earlier one's touches no fresh memory.
 void restart_totient_segments(TotientSegments& segments, std::uint64_t first, std::uint64_t last);
 
 // Fills phi[i] = phi(next_index + i) for the next phi.size() indices (at most
