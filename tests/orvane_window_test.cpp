@@ -129,11 +129,12 @@ TEST(CensusRecord, PatternNumbersRoundTrip) {
   EXPECT_EQ(orvane::pattern_of_number(5, 3), (std::vector<std::uint64_t>{2, 1, 0}));
 }
 
-// Windows far out, where the sieve keeps its primes (near 10^12) or streams
-// them (near 10^15): the sieve against factored values, and the census of
-// the window against the plain census of the same values.
+// Windows far out, where the sieve keeps its primes (near 10^12 and 10^15)
+// or streams them (near 10^17): the sieve against factored values, and the
+// census of the window against the plain census of the same values.
 TEST(Window, FarOut) {
-  for (Window const w : {Window{999999999900, 1000000000100}, Window{999999999999990, 1000000000000090}}) {
+  for (Window const w : {Window{999999999900, 1000000000100}, Window{999999999999990, 1000000000000090},
+                         Window{99999999999999990, 100000000000000090}}) {
     std::uint64_t const offset = w.from - 20;
     Table plain;
     for (std::uint64_t i = offset; i <= w.n; ++i) plain.push_back(test_support::totient_by_factoring(i));
@@ -145,6 +146,26 @@ TEST(Window, FarOut) {
     ASSERT_EQ(sieved, plain) << w.from;
     EXPECT_EQ(orvane::census_window(w.from, w.n), orvane_reference::census_of_values(plain, offset, w.from, w.n))
         << w.from;
+  }
+}
+
+// A prime above 2^15 visits only the segment of its next multiple, from a
+// bucket, and finds its higher powers there. Windows of three segments
+// around multiples of the squares and cubes of such primes (the first above
+// 2^15, the last below 10^6, 10^7 and 2^26, each near the top of its sieve)
+// against factored values, near 10^12, 10^14 and past 2^52.
+TEST(Window, PowersOfLargePrimesFarOut) {
+  std::uint64_t const p = 32771, q = 999983, r = 10000019, s = 67108859;
+  for (std::uint64_t const center : {1000 * p * p, p * p * p, 128 * p * p * p, q * q, 2 * q * q, r * r, s * s}) {
+    std::uint64_t const first = center - 3000, last = center + 3000;
+    Table plain;
+    for (std::uint64_t i = first; i <= last; ++i) plain.push_back(test_support::totient_by_factoring(i));
+    Table sieved;
+    orvane::for_each_totient_segment(first, last, 2048, [&](std::span<std::uint64_t const> values, std::uint64_t) {
+      sieved.insert(sieved.end(), values.begin(), values.end());
+      return true;
+    });
+    EXPECT_EQ(sieved, plain) << center;
   }
 }
 

@@ -168,35 +168,34 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
   });
 }
 
-// The multiple j of the large prime p, the one in its segment (p > 2^15,
-// and segments are at most 2^15 long), and every power of p that divides
-// it. With p^-1 modulo 2^64, j = p u, and t = j p^-2 = u p^-1 modulo 2^64:
-// when p divides u, t = j / p^2 < 2^64 / 2^30; when it does not, t p = u
-// modulo 2^64 only, so t p passes 2^64 and t > 2^32. One product and a
-// compare thus pass over nearly every multiple, and the rare t < 2^34 is
-// tested exactly: m is a multiple of p when u = m p^-1 modulo 2^64 has
-// u p < 2^64.
-[[gnu::always_inline]] inline void sieve_large_prime(std::uint64_t p, std::uint64_t inverse_17_bits, std::uint64_t j,
+// The multiple of the large prime p in its segment (p > 2^15, and segments
+// are at most 2^15 long), and every power of p that divides it. Once the
+// cofactor c has lost one factor p, p^2 divides the index when p divides c,
+// and t = c p^-1 modulo 2^64 tells: when p divides c, t = c / p < 2^64 /
+// 2^30; when it does not, t p = c modulo 2^64 only, so t p passes 2^64 and
+// t > 2^32. One product and a compare thus pass over nearly every multiple,
+// and the rare t < 2^34 is tested exactly: c is a multiple of p when
+// u = c p^-1 modulo 2^64 has u p < 2^64.
+[[gnu::always_inline]] inline void sieve_large_prime(std::uint64_t p, std::uint64_t inverse_17_bits,
                                                      PartialTotient& entry) {
   std::uint64_t inverse = inverse_17_bits;
   for (int i = 0; i < 2; ++i) inverse *= 2 - p * inverse; // right to 34, then 68 bits
   entry.phi *= p - 1;
   entry.cofactor *= inverse;
-  if (j * (inverse * inverse) < (std::uint64_t{1} << 34)) [[unlikely]]
-    for (std::uint64_t m = j * inverse;;) {
-      std::uint64_t const u = m * inverse;
+  if (entry.cofactor * inverse < (std::uint64_t{1} << 34)) [[unlikely]]
+    for (;;) {
+      std::uint64_t const u = entry.cofactor * inverse;
       std::uint64_t product;
       if (__builtin_mul_overflow(u, p, &product)) break;
       entry.phi *= p;
-      entry.cofactor *= inverse;
-      m = u;
+      entry.cofactor = u;
     }
 }
 
 constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) - 1;
 
-// A block for the bucket whose top is below: a spare one, or a new one.
-[[gnu::noinline]] BucketBlock* new_bucket_block(TotientSegments& segments, BucketBlock* below) {
+// A new top block for the bucket: a spare one, or a new one.
+[[gnu::noinline]] void new_bucket_block(TotientSegments& segments, Bucket& bucket) {
   BucketBlock* block;
   if (!segments.spare_blocks.empty()) {
     block = segments.spare_blocks.back();
@@ -204,16 +203,15 @@ constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) -
   } else {
     block = segments.blocks.emplace_back(std::make_unique<BucketBlock>()).get();
   }
-  block->below = below;
-  block->count = 0;
-  return block;
+  block->below = bucket.top;
+  bucket = {block, block->entries, block->entries + BucketBlock::capacity};
 }
 
 // Puts an entry on top of a bucket.
-[[gnu::always_inline]] inline void push_entry(TotientSegments& segments, BucketBlock*& top, BucketEntry entry) {
-  if (top == nullptr || top->count == BucketBlock::capacity) [[unlikely]]
-    top = new_bucket_block(segments, top);
-  top->entries[top->count++] = entry;
+[[gnu::always_inline]] inline void push_entry(TotientSegments& segments, Bucket& bucket, BucketEntry entry) {
+  if (bucket.cursor == bucket.end) [[unlikely]]
+    new_bucket_block(segments, bucket);
+  *bucket.cursor++ = entry;
 }
 
 // Puts p, whose next multiple is j, into the bucket of j's segment, with
@@ -239,12 +237,13 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
   std::uint64_t const segment = segments.segment;
   unsigned const shift = segments.segment_shift;
   std::uint64_t const size_mask = segments.segment_size - 1;
-  BucketBlock** const ring = segments.buckets.data();
+  Bucket* const ring = segments.buckets.data();
   std::uint64_t const ring_mask = segments.buckets.size() - 1;
-  BucketBlock* block = ring[segment & ring_mask];
-  ring[segment & ring_mask] = nullptr;
+  Bucket& bucket = ring[segment & ring_mask];
+  BucketBlock* block = bucket.top;
+  BucketEntry const* end = bucket.cursor; // the top is filled to its cursor, the blocks below it are full
+  bucket = {};
   while (block != nullptr) {
-    BucketEntry const* const end = block->entries + block->count;
     for (BucketEntry const* next_entry = block->entries; next_entry != end; ++next_entry) {
       // The visits are scattered over the segment: fetch one a few entries
       // ahead (past the last, an old entry or zero: a harmless fetch).
@@ -252,16 +251,16 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
       BucketEntry const entry = *next_entry;
       std::uint32_t const inverse_bits = entry.offset_and_inverse & ~offset_mask;
       std::uint64_t const offset = entry.offset_and_inverse & offset_mask;
-      std::uint64_t const j = low + offset;
-      sieve_large_prime(entry.p, inverse_bits >> bucket_offset_bits, j, partial[offset]);
-      if (last - j < entry.p) continue;            // no multiple left
-      std::uint64_t const next = offset + entry.p; // from this segment's start
+      sieve_large_prime(entry.p, inverse_bits >> bucket_offset_bits, partial[offset]);
+      if (last - (low + offset) < entry.p) continue; // no multiple left
+      std::uint64_t const next = offset + entry.p;   // from this segment's start
       push_entry(segments, ring[(segment + (next >> shift)) & ring_mask],
                  {entry.p, inverse_bits | static_cast<std::uint32_t>(next & size_mask)});
     }
     BucketBlock* const below = block->below;
     segments.spare_blocks.push_back(block);
     block = below;
+    if (block != nullptr) end = block->entries + BucketBlock::capacity;
   }
 }
 
@@ -351,8 +350,9 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
     segments.next_multiple.resize(small.size());
     for (std::size_t i = 0; i < small.size(); ++i) segments.next_multiple[i] = first_multiple(small[i].q, first);
     // What an earlier sweep left waiting is spare.
-    for (BucketBlock*& top : segments.buckets)
-      for (; top != nullptr; top = top->below) segments.spare_blocks.push_back(top);
+    for (Bucket& bucket : segments.buckets)
+      for (BucketBlock* block = bucket.top; block != nullptr; block = block->below)
+        segments.spare_blocks.push_back(block);
     std::vector<std::uint32_t> const& large = segments.powers->large;
     if (!large.empty()) {
       // A bucket entry has 15 bits for the offset, and the next multiples
@@ -363,7 +363,7 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
         throw std::invalid_argument("segments with sieving primes above 2^15 are a power of two up to 2^15 long");
       // A step of p < 2^32 spans at most p / segment_size + 1 segments.
       std::uint64_t const longest_step = large.back();
-      segments.buckets.assign(std::bit_ceil(longest_step / segments.segment_size + 2), nullptr);
+      segments.buckets.assign(std::bit_ceil(longest_step / segments.segment_size + 2), Bucket{});
       for (std::uint32_t p : large) {
         std::uint64_t const j = first_multiple(p, first);
         auto const inverse_bits = static_cast<std::uint32_t>(inverse_mod_2_64(p) << bucket_offset_bits);
@@ -470,7 +470,7 @@ std::uint64_t sweep_primes_memory(std::uint64_t n, std::uint64_t width, std::uin
   std::uint64_t const ring = std::bit_ceil(integer_sqrt(n) / segment_size + 2);
   std::uint64_t const begun = std::min(ring, width / segment_size + 1);
   std::uint64_t const blocks = placed / BucketBlock::capacity + 1 + begun;
-  return small + blocks * (sizeof(BucketBlock) + 2 * sizeof(void*)) + ring * sizeof(BucketBlock*);
+  return small + blocks * (sizeof(BucketBlock) + 2 * sizeof(void*)) + ring * sizeof(Bucket);
 }
 
 } // namespace

@@ -50,8 +50,15 @@ struct BucketBlock {
   static constexpr std::uint32_t capacity = 1014;
   static constexpr std::uint32_t lookahead = 8; // entries read past the last to fetch ahead
   BucketBlock* below;                           // the block filled before this one for the same segment
-  std::uint32_t count;
-  BucketEntry entries[capacity + lookahead]; // what is past count is old entries or zero
+  BucketEntry entries[capacity + lookahead];    // what is past the last is old entries or zero
+};
+
+// A bucket: its top block, and where the next entry goes there. A
+// placement writes through the cursor, and reads no block header.
+struct Bucket {
+  BucketBlock* top = nullptr;
+  BucketEntry* cursor = nullptr;
+  BucketEntry* end = nullptr; // top's entries + capacity: the top is full when the cursor reaches it
 };
 
 // An entry while the sieve runs: phi of the part of the index factored so
@@ -79,11 +86,11 @@ struct TotientSegments {
   // least as many buckets as the longest step spans segments, a power of
   // two; the first segment of the sweep is bucket 0.
   std::uint64_t first = 0;
-  std::uint64_t segment_size = 0;                   // of this sweep: at most the longest, and no longer than the sweep
-  std::uint64_t longest_segment = 0;                // as the segments were started with
-  unsigned segment_shift = 0;                       // log2 of segment_size, rounded up
-  std::uint64_t segment = 0;                        // the number of the next segment since first
-  std::vector<BucketBlock*> buckets;                // the top block of each, or null
+  std::uint64_t segment_size = 0;    // of this sweep: at most the longest, and no longer than the sweep
+  std::uint64_t longest_segment = 0; // as the segments were started with
+  unsigned segment_shift = 0;        // log2 of segment_size, rounded up
+  std::uint64_t segment = 0;         // the number of the next segment since first
+  std::vector<Bucket> buckets;
   std::vector<std::unique_ptr<BucketBlock>> blocks; // every block of the sweep
   std::vector<BucketBlock*> spare_blocks;
   std::vector<PartialTotient> pattern; // the small primes' contributions, one period
@@ -94,7 +101,7 @@ struct TotientSegments {
 
 // Whether a sweep over first..last finds its sieving primes anew for one
 // segment of the whole range rather than keeping them: a range narrower than
-// 2^20 whose list of powers would pass 64 MiB (last above about 3e14).
+// 2^20 whose list of powers would pass 64 MiB (last above about 6.6e16).
 bool streams_sieving_primes(std::uint64_t first, std::uint64_t last);
 
 // Starts a sweep over first..last in segments of at most segment_size
