@@ -192,7 +192,8 @@ std::uint64_t first_multiple(std::uint64_t q, std::uint64_t first) {
     }
 }
 
-constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) - 1;
+constexpr std::uint64_t offset_mask = (std::uint64_t{1} << bucket_offset_bits) - 1;
+constexpr std::uint64_t inverse_17_mask = (std::uint64_t{1} << 17) - 1;
 
 // A new top block for the bucket: a spare one, or a new one.
 [[gnu::noinline]] void new_bucket_block(TotientSegments& segments, Bucket& bucket) {
@@ -216,12 +217,12 @@ constexpr std::uint32_t offset_mask = (std::uint32_t{1} << bucket_offset_bits) -
 
 // Puts p, whose next multiple is j, into the bucket of j's segment, with
 // the bits of p^-1 the entry carries.
-void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t inverse_bits, std::uint64_t j) {
+void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t j) {
   std::uint64_t const from_first = j - segments.first;
   std::uint64_t const segment = from_first / segments.segment_size;
   std::uint64_t const offset = from_first % segments.segment_size;
   push_entry(segments, segments.buckets[segment & (segments.buckets.size() - 1)],
-             {static_cast<std::uint32_t>(p), inverse_bits | static_cast<std::uint32_t>(offset)});
+             p << 32 | (inverse_mod_2_64(p) & inverse_17_mask) << bucket_offset_bits | offset);
 }
 
 // The large primes whose next multiple lies in this segment: each visits,
@@ -247,15 +248,14 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint32_t
     for (BucketEntry const* next_entry = block->entries; next_entry != end; ++next_entry) {
       // The visits are scattered over the segment: fetch one a few entries
       // ahead (past the last, an old entry or zero: a harmless fetch).
-      __builtin_prefetch(partial + (next_entry[BucketBlock::lookahead].offset_and_inverse & offset_mask), 1);
+      __builtin_prefetch(partial + (next_entry[BucketBlock::lookahead] & offset_mask), 1);
       BucketEntry const entry = *next_entry;
-      std::uint32_t const inverse_bits = entry.offset_and_inverse & ~offset_mask;
-      std::uint64_t const offset = entry.offset_and_inverse & offset_mask;
-      sieve_large_prime(entry.p, inverse_bits >> bucket_offset_bits, partial[offset]);
-      if (last - (low + offset) < entry.p) continue; // no multiple left
-      std::uint64_t const next = offset + entry.p;   // from this segment's start
-      push_entry(segments, ring[(segment + (next >> shift)) & ring_mask],
-                 {entry.p, inverse_bits | static_cast<std::uint32_t>(next & size_mask)});
+      std::uint64_t const p = entry >> 32;
+      std::uint64_t const offset = entry & offset_mask;
+      sieve_large_prime(p, (entry >> bucket_offset_bits) & inverse_17_mask, partial[offset]);
+      if (last - (low + offset) < p) continue; // no multiple left
+      std::uint64_t const next = offset + p;   // from this segment's start
+      push_entry(segments, ring[(segment + (next >> shift)) & ring_mask], (entry & ~offset_mask) | (next & size_mask));
     }
     BucketBlock* const below = block->below;
     segments.spare_blocks.push_back(block);
@@ -366,8 +366,7 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
       segments.buckets.assign(std::bit_ceil(longest_step / segments.segment_size + 2), Bucket{});
       for (std::uint32_t p : large) {
         std::uint64_t const j = first_multiple(p, first);
-        auto const inverse_bits = static_cast<std::uint32_t>(inverse_mod_2_64(p) << bucket_offset_bits);
-        if (j != 0 && j <= last) place_large_prime(segments, p, inverse_bits, j);
+        if (j != 0 && j <= last) place_large_prime(segments, p, j);
       }
     }
   }

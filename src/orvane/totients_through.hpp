@@ -33,13 +33,11 @@ struct SievingPrimes {
 using SievingPowers = std::shared_ptr<SievingPrimes const>;
 SievingPowers find_sieving_powers(std::uint64_t last);
 
-// A large prime waiting for a segment: its multiple there, as an offset
-// from the segment's start (below 2^15), and in the 17 bits above it p^-1
-// modulo 2^17, from which two Newton steps give p^-1 modulo 2^64. 8 bytes.
-struct BucketEntry {
-  std::uint32_t p;
-  std::uint32_t offset_and_inverse;
-};
+// A large prime waiting for a segment, in 64 bits: the offset of its
+// multiple from the segment's start (below 2^15) in the lowest 15 bits,
+// p^-1 modulo 2^17 in the 17 above, from which two Newton steps give p^-1
+// modulo 2^64, and p in the upper 32.
+using BucketEntry = std::uint64_t;
 inline constexpr unsigned bucket_offset_bits = 15;
 
 // The entries waiting for one segment are a stack of fixed blocks of 8 KiB.
