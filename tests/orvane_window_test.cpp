@@ -216,4 +216,38 @@ TEST(Threads, AnyCountAndAnyChunksGiveTheSameCensus) {
       }
 }
 
+// Planned chunks tile the ends from first to last in order, none longer
+// than the plan's size, and with several workers the last ones are a
+// quarter as long, near 2^64 too.
+TEST(Threads, PlannedChunksTileTheEnds) {
+  struct Case {
+    std::uint64_t first, last;
+    unsigned workers;
+    std::uint64_t min_size;
+    bool tail;
+  } const cases[] = {
+      {1, 1, 1, 1, false},
+      {1, 1000, 1, 10, false},
+      {1, 1000, 2, 10, true},
+      {5, 1000, 8, 100, false},
+      {1, 100000000, 2, 1 << 20, true},
+      {7, 12345, 3, 1, true},
+      {UINT64_MAX - 99999, UINT64_MAX, 2, 1000, true},
+  };
+  for (Case const c : cases) {
+    orvane::ChunkPlan const plan = orvane::plan_chunks(c.first, c.last, c.workers, c.min_size);
+    std::uint64_t const count = plan.count();
+    EXPECT_EQ(plan.chunk_first(0), c.first);
+    EXPECT_EQ(plan.chunk_last(count - 1), c.last);
+    EXPECT_EQ(plan.in_tail(count - 1), c.tail) << c.first << ".." << c.last;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      std::uint64_t const length = plan.chunk_last(i) - plan.chunk_first(i) + 1;
+      EXPECT_LE(length, plan.in_tail(i) ? plan.size / 4 : plan.size);
+      if (i + 1 < count) {
+        ASSERT_EQ(plan.chunk_first(i + 1), plan.chunk_last(i) + 1) << i;
+      }
+    }
+  }
+}
+
 } // namespace

@@ -121,7 +121,13 @@ ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers,
   std::uint64_t size = width / (std::uint64_t{workers} * 64) + 1;
   size = std::clamp<std::uint64_t>(size, std::min<std::uint64_t>(min_size, std::uint64_t{1} << 32),
                                    std::uint64_t{1} << 32);
-  return ChunkPlan{first, last, size};
+  ChunkPlan plan{first, last, size};
+  std::uint64_t const count = plan.count();
+  if (workers > 1 && size >= 4 && count > 2 * std::uint64_t{workers}) {
+    plan.head_count = count - workers;
+    plan.tail_size = size / 4;
+  }
+  return plan;
 }
 
 ChunkScheduler calling_thread_scheduler() { return ChunkScheduler{1, run_here}; }

@@ -12,20 +12,35 @@
 
 namespace orvane {
 
-// Chunks of the block ends first..last, each of at most size ends.
+// Chunks of the block ends first..last: the first head_count of size ends,
+// then the rest of tail_size (shorter, so the workers finish together), or
+// all of size ends when head_count is the largest value.
 struct ChunkPlan {
   std::uint64_t first = 0;
   std::uint64_t last = 0;
   std::uint64_t size = 1;
-  std::uint64_t count() const { return (last - first) / size + 1; }
-  std::uint64_t chunk_first(std::uint64_t i) const { return first + i * size; }
+  std::uint64_t head_count = UINT64_MAX;
+  std::uint64_t tail_size = 1;
+
+  bool in_tail(std::uint64_t i) const { return head_count != UINT64_MAX && i >= head_count; }
+  std::uint64_t count() const {
+    if (head_count == UINT64_MAX) return (last - first) / size + 1;
+    return head_count + (last - chunk_first(head_count)) / tail_size + 1;
+  }
+  std::uint64_t chunk_first(std::uint64_t i) const {
+    return in_tail(i) ? first + head_count * size + (i - head_count) * tail_size : first + i * size;
+  }
   std::uint64_t chunk_last(std::uint64_t i) const {
-    return last - chunk_first(i) < size ? last : chunk_first(i) + (size - 1);
+    std::uint64_t const length = in_tail(i) ? tail_size : size;
+    return last - chunk_first(i) < length ? last : chunk_first(i) + (length - 1);
   }
 };
 
 // Chunks for workers: enough of them for the workers to share out and for
-// progress to move, each at least min_size ends and at most 2^32.
+// progress to move, each at least min_size ends and at most 2^32; with
+// several workers, the last as many chunks as there are workers are cut in
+// four, so that no worker is left with a whole chunk to sweep alone at the
+// end.
 ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size);
 
 // The record of the block ends first_end..last_end; it adds the values it

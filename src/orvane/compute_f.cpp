@@ -246,14 +246,15 @@ std::uint64_t record_words(std::uint64_t K, bool counts) {
 }
 
 // The fewest block ends in a chunk: each chunk places every large sieving
-// prime at its first multiple, one division each, and starts, fills and
-// merges a record, one pass over its words; so a chunk is at least 8 ends
-// for each prime and 16 for each word, as long as every worker still gets a
-// chunk.
+// prime at its first multiple, one division and one scattered write each,
+// and starts, fills and merges a record, one pass over its words; so a chunk
+// is at least 32 ends for each prime (8 at the end of a run, where chunks
+// are cut in four; 8 throughout was 7% slower on one thread at 10^15) and 16
+// for each word, as long as every worker still gets a chunk.
 std::uint64_t chunk_floor(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_chunk,
                           std::uint64_t words) {
   std::uint64_t const share = (last - first) / std::max(workers, 1u) + 1;
-  return std::max(min_chunk, std::min(std::max(8 * large_prime_bound(last), 16 * words), share));
+  return std::max(min_chunk, std::min(std::max(32 * large_prime_bound(last), 16 * words), share));
 }
 
 // The swept lengths' first ends, patterns in lexicographic order.
