@@ -21,8 +21,8 @@
 // and p^-1 modulo 2^17, which two Newton steps take to p^-1 modulo 2^64.
 // The buckets are stacks of 8 KiB blocks, spare again once read.
 //
-// The sieving primes are the odd p <= sqrt(n) with phi(p) = p - 1, found by
-// this same sweep through sqrt(n).
+// The sieving primes, the odd p <= sqrt(n), come from a sieve of
+// Eratosthenes.
 //
 // A sweep may start at any index: each power's first multiple there takes
 // one division, and the indices below are never visited. A narrow window far
@@ -73,8 +73,9 @@ bool in_pattern(std::uint64_t p) {
 }
 
 // The odd prime powers to sieve with one by one for the primes up to the
-// threshold, and the primes above it up to sqrt(last), from a sweep of this
-// sieve through sqrt(last).
+// threshold, and the primes above it up to sqrt(last), from the sieve of
+// Eratosthenes (a sweep of this sieve through sqrt(last) would do, at about
+// three times the cost: 0.09 to 0.13 s against 0.04 s near 10^15).
 SievingPrimes sieving_primes(std::uint64_t last) {
   std::uint64_t const root = integer_sqrt(last);
   SievingPrimes primes;
@@ -82,23 +83,18 @@ SievingPrimes sieving_primes(std::uint64_t last) {
   // Reserved at their bounds, so the lists never grow by doubling.
   primes.small.reserve(static_cast<std::size_t>(small_power_bound(last)));
   primes.large.reserve(static_cast<std::size_t>(large_prime_bound(last)));
-  for_each_totient_segment(0, root, 1u << 15, [&](std::span<std::uint64_t const> phi, std::uint64_t low) {
-    for (std::size_t i = 0; i < phi.size(); ++i) {
-      std::uint64_t const p = low + i;
-      if (p < 3 || phi[i] != p - 1) continue;
-      if (p > large_prime_threshold) {
-        primes.large.push_back(static_cast<std::uint32_t>(p));
-        continue;
-      }
-      std::uint64_t const inverse = inverse_mod_2_64(p);
-      // q <= last / p before each step keeps q * p below 2^64.
-      for (std::uint64_t q = p, e = 1;; ++e) {
-        if (e > 1 || !in_pattern(p)) primes.small.push_back({q, e == 1 ? p - 1 : p, inverse});
-        if (q > last / p) break;
-        q *= p;
-      }
+  for_each_odd_prime(root, [&](std::uint64_t p) {
+    if (p > large_prime_threshold) {
+      primes.large.push_back(static_cast<std::uint32_t>(p));
+      return;
     }
-    return true;
+    std::uint64_t const inverse = inverse_mod_2_64(p);
+    // q <= last / p before each step keeps q * p below 2^64.
+    for (std::uint64_t q = p, e = 1;; ++e) {
+      if (e > 1 || !in_pattern(p)) primes.small.push_back({q, e == 1 ? p - 1 : p, inverse});
+      if (q > last / p) break;
+      q *= p;
+    }
   });
   return primes;
 }
