@@ -75,7 +75,7 @@ bool in_pattern(std::uint64_t p) {
 // The odd prime powers to sieve with one by one for the primes up to the
 // threshold, and the primes above it up to sqrt(last), from the sieve of
 // Eratosthenes (a sweep of this sieve through sqrt(last) would do, at about
-// three times the cost: 0.09 to 0.13 s against 0.04 s near 10^15).
+// twice the cost: 0.09 to 0.13 s against 0.04 to 0.07 s near 10^15).
 SievingPrimes sieving_primes(std::uint64_t last) {
   std::uint64_t const root = integer_sqrt(last);
   SievingPrimes primes;
