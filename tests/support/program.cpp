@@ -43,6 +43,29 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
   }
 }
 
+// Waits until the child catches the signal (its handler is installed, so a
+// signal sent now is the program's to handle, however slowly it started), or
+// until it has ended, or 30 s.
+void wait_until_caught(pid_t pid, int signal) {
+  auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::string const status_path = "/proc/" + std::to_string(pid) + "/status";
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::ifstream status(status_path);
+    std::string line;
+    bool caught = false;
+    bool running = static_cast<bool>(status);
+    while (std::getline(status, line)) {
+      if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) running = false;
+      if (line.rfind("SigCgt:", 0) == 0) caught = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    std::error_code error; // before exec, the child is a copy of this process and has its handlers
+    bool const executed = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) !=
+                          std::filesystem::read_symlink("/proc/self/exe", error);
+    if ((caught && executed) || !running) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 } // namespace
 
 ProgramResult run_program(std::string const& program, std::string const& name,
@@ -97,6 +120,7 @@ ProgramResult run_program(std::string const& program, std::string const& name,
   std::thread interrupter;
   if (options.interrupt_after_ms > 0)
     interrupter = std::thread([pid, delay = options.interrupt_after_ms, signal = options.interrupt_signal] {
+      if (signal != SIGKILL) wait_until_caught(pid, signal);
       std::this_thread::sleep_for(std::chrono::milliseconds(delay));
       ::kill(pid, signal);
     });

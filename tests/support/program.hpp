@@ -21,7 +21,7 @@ struct RunOptions {
   bool close_stderr = false;
   std::string working_directory;         // empty: the test's own
   unsigned long address_space_limit = 0; // bytes of RLIMIT_AS; 0: no limit
-  int interrupt_after_ms = 0;            // send the signal this long after the start; 0: never
+  int interrupt_after_ms = 0;            // send the signal this long after the program catches it; 0: never
   int interrupt_signal = 2;              // SIGINT
   unsigned long file_size_limit = 0;     // bytes of RLIMIT_FSIZE; 0: no limit
 };
