@@ -346,9 +346,11 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
     segments.next_multiple.resize(small.size());
     for (std::size_t i = 0; i < small.size(); ++i) segments.next_multiple[i] = first_multiple(small[i].q, first);
     // What an earlier sweep left waiting is spare.
-    for (Bucket& bucket : segments.buckets)
+    for (Bucket& bucket : segments.buckets) {
       for (BucketBlock* block = bucket.top; block != nullptr; block = block->below)
         segments.spare_blocks.push_back(block);
+      bucket = {};
+    }
     std::vector<std::uint32_t> const& large = segments.powers->large;
     if (!large.empty()) {
       // A bucket entry has 15 bits for the offset, and the next multiples
