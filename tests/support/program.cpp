@@ -49,6 +49,9 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 void wait_until_caught(pid_t pid, int signal) {
   auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string const status_path = "/proc/" + std::to_string(pid) + "/status";
+  std::string const exe_path = "/proc/" + std::to_string(pid) + "/exe";
+  std::error_code error; // before exec, the child is a copy of this process and has its handlers
+  std::filesystem::path const tests_exe = std::filesystem::read_symlink("/proc/self/exe", error);
   while (std::chrono::steady_clock::now() < give_up) {
     std::ifstream status(status_path);
     std::string line;
@@ -58,9 +61,7 @@ void wait_until_caught(pid_t pid, int signal) {
       if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) running = false;
       if (line.rfind("SigCgt:", 0) == 0) caught = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     }
-    std::error_code error; // before exec, the child is a copy of this process and has its handlers
-    bool const executed = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) !=
-                          std::filesystem::read_symlink("/proc/self/exe", error);
+    bool const executed = std::filesystem::read_symlink(exe_path, error) != tests_exe;
     if ((caught && executed) || !running) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
