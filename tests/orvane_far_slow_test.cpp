@@ -7,6 +7,7 @@
 
 #include "orvane_reference.hpp"
 #include "support/factor.hpp"
+#include "support/key_crossing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,5 +52,9 @@ TEST(WindowNearTheTop, SieveAndCensusAgreeWithFactoredValues) {
         << w.from;
   }
 }
+
+// A census across 2^b, for b = 56..63, is the merge of its parts at any
+// split, with batch and chunk edges at the crossing.
+TEST(WindowNearTheTop, CensusIsTheMergeOfItsPartsAcrossPowersOfTwo) { test_support::check_crossings(56, 63); }
 
 } // namespace

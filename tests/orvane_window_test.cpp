@@ -8,6 +8,7 @@
 
 #include "orvane_reference.hpp"
 #include "support/factor.hpp"
+#include "support/key_crossing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,28 @@ TEST(Window, CrowdedValuesFarOut) {
     EXPECT_EQ(orvane::census(from, n, run), orvane_reference::census_of_values(values, offset, from, n, {}, 7, true))
         << offset;
   }
+}
+
+// Keys lose a bit at each 2^b: a census far out is the merge of its parts
+// at any split, with batch and chunk edges at the crossing (b = 33..55 here,
+// the rest with the windows near the top), and at random positions.
+TEST(Window, CensusIsTheMergeOfItsPartsAcrossPowersOfTwo) { test_support::check_crossings(33, 55); }
+TEST(Window, CensusIsTheMergeOfItsPartsAtRandomFarOut) { test_support::check_random_windows(12, 20); }
+
+// The window of a census that once lost a block where the keys' shift grew
+// between batches (2^34 - 32747 ends a block of pattern [4, 1, 2, 0, 3]),
+// against factored values: the whole window, and its two sides.
+TEST(Window, AcrossTwoToThe34AgreesWithFactoredValues) {
+  std::uint64_t const s = 17179861937, from = s - 32768 + 4, n = from + 70000, offset = from - 20;
+  Table plain;
+  for (std::uint64_t i = offset; i <= n; ++i) plain.push_back(test_support::totient_by_factoring(i));
+  orvane::CensusRun run;
+  run.lengths = 5;
+  run.counts = true;
+  for (Window const w : {Window{from, n}, Window{from, s - 1}, Window{s, n}})
+    EXPECT_EQ(orvane::census(w.from, w.n, run),
+              orvane_reference::census_of_values(plain, offset, w.from, w.n, {}, 5, true))
+        << w.from << ".." << w.n;
 }
 
 // Every thread count, with chunks whose boundaries fall on and around the

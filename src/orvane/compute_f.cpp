@@ -79,6 +79,7 @@ struct Sweep {
   std::uint64_t tie_reaches = 0; // latest a with phi(a) = phi(b), a < b <= the last index seen
   std::uint64_t next_index = 0;  // the index of the first value not seen yet
   std::uint64_t exact_until = 0; // blocks ending below this index are ranked from their values
+  unsigned shift = 0;            // keys are the values shifted right this far, one shift for the whole sweep
 };
 
 // The nearest earlier index within the K - 1 before e whose value equals the
@@ -106,6 +107,9 @@ struct Digits {
 // when they are within 256, as the totients of twin primes are: at 10^12
 // keys meet at 0.7% of positions, ten times as often as values tie.
 // (Longer blocks are ranked from their values throughout.)
+// A sweep keys every value it reads with one shift, that of its last index:
+// keys flagged as distinct under one shift and compared under another could
+// meet unseen where the shift would grow between batches.
 constexpr std::size_t max_keyed_length = 11;
 unsigned key_shift(std::uint64_t largest_index) {
   auto const bits = static_cast<unsigned>(std::bit_width(largest_index));
@@ -145,8 +149,8 @@ template <typename Visit> bool feed(Sweep& sweep, std::span<std::uint64_t const>
   while (!values.empty()) {
     std::size_t const length = std::min(values.size(), sweep.chunk);
     std::copy_n(values.begin(), length, chunk);
-    // No value passes its index; the window's values before the chunk are keyed alike.
-    unsigned const shift = key_shift(sweep.next_index + (length - 1));
+    // No value passes its index, nor the sweep's last index.
+    unsigned const shift = sweep.shift;
     std::transform(chunk - longest_length, chunk + length, narrow - longest_length,
                    [shift](std::uint64_t v) { return static_cast<std::uint32_t>(v >> shift); });
     sweep.kernel(K, chunk, narrow, length, sweep.rank.data(), sweep.repeats.data());
@@ -191,6 +195,7 @@ void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t
   Sweep sweep(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size - 1, last_end - first_value) + 1));
   sweep.kernel = widest_rank_kernel();
   sweep.next_index = first_value;
+  sweep.shift = key_shift(last_end);
   // Lengths below this one are complete: nothing new to note for them. Most
   // blocks that are not strict to K are strict only to a complete length.
   std::uint64_t lowest_open = 1;
