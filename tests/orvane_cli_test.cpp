@@ -83,6 +83,29 @@ TEST(OrvaneCli, AtlasAndWindowsAgreeWithThePlainCensus) {
   }
 }
 
+// The smallest ranges, where no block or only one ends (N = 0, 1, 2, and a
+// window of one end), print their report under every combination of the
+// report's options (or the same usage error), as the plain census does.
+TEST(OrvaneCli, SmallestRangesPrintTheirReportUnderEveryOption) {
+  std::vector<std::vector<std::string>> const ranges = {
+      {"0"}, {"1"}, {"2"}, {"--from", "1", "1"}, {"--from", "2", "2"}, {"--from", "7", "7"}};
+  std::vector<std::vector<std::string>> const options = {
+      {"--cutoffs"}, {"--json"}, {"--atlas"}, {"--counts"}, {"--length", "3"}};
+  for (auto const& range : ranges)
+    for (unsigned chosen = 0; chosen < 1u << options.size(); ++chosen) {
+      std::vector<std::string> arguments;
+      for (std::size_t i = 0; i < options.size(); ++i)
+        if (chosen >> i & 1) arguments.insert(arguments.end(), options[i].begin(), options[i].end());
+      arguments.insert(arguments.end(), range.begin(), range.end());
+      ProgramResult const plain = test_support::run_program(ORVANE_REFERENCE_PATH, "orvane", arguments);
+      std::string shown;
+      for (auto const& a : arguments) shown += a + " ";
+      SCOPED_TRACE(shown);
+      ASSERT_TRUE(plain.status == 0 || plain.status == 2) << plain.err; // 2: options that exclude each other
+      expect_result(run_orvane(arguments), plain.out, plain.err, plain.status);
+    }
+}
+
 TEST(OrvaneCli, EveryThreadCountPrintsTheSame) {
   for (std::vector<std::string> const& arguments : std::vector<std::vector<std::string>>{
            {"--atlas", "--cutoffs", "3e6"},

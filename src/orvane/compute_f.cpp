@@ -395,13 +395,14 @@ std::uint64_t starting_length(std::uint64_t from, std::uint64_t n, std::uint64_t
 
 Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
   std::uint64_t const first = std::max<std::uint64_t>(from, 1);
-  if (n == 0 || first > n) return Census{};
+  std::uint64_t K = run.resume ? run.resume->lengths.size() : starting_length(first, n, run.first_length, run.lengths);
+  // No block ends in range (n = 0, or from past n, or no values): every
+  // length asked for is read from an empty record.
+  std::uint64_t const last = std::min(n, run.values_last);
+  if (first > last) return census_of_record(empty_record(first, first - 1, K, run.counts), first, n, run.lengths);
   TotientSource const source =
       run.source ? run.source : shared_sieve_source(first > longest_length ? first - longest_length : 0, n);
   ChunkScheduler const scheduler = run.scheduler.run ? run.scheduler : calling_thread_scheduler();
-  std::uint64_t K = run.resume ? run.resume->lengths.size() : starting_length(first, n, run.first_length, run.lengths);
-  std::uint64_t const last = std::min(n, run.values_last);
-  if (first > last) return census_of_record(empty_record(first, first - 1, K, run.counts), first, n, run.lengths);
   bool resuming = run.resume != nullptr;
   for (;;) {
     // The record so far: where a checkpoint left off, or nothing.

@@ -104,7 +104,6 @@ Census census(std::span<std::uint64_t const> table, std::uint64_t from, std::uin
 Census census_of_values(std::span<std::uint64_t const> table, std::uint64_t offset, std::uint64_t from, std::uint64_t n,
                         ProgressFn const& progress, std::uint64_t lengths, bool counts) {
   Census out;
-  if (n == 0 || from > n) return out;
   std::uint64_t const last_end = table.empty() ? 0 : std::min<std::uint64_t>(n, offset + (table.size() - 1));
   std::uint64_t const seed = random_seed();
   std::uint64_t furthest = 0; // furthest block end reached, for progress
