@@ -196,17 +196,36 @@ TEST(OrvaneCli, TheMemoryLimitOfTheProcessCounts) {
 // What the memory check counts on, the census's allocations on top of what
 // the process holds at its start, bounds the real peak, and not loosely:
 // stored sieving primes, streamed ones, windows and the whole census.
+// A window from `from` whose last chunk on that many threads is one end.
+struct Range {
+  std::uint64_t from, n;
+};
+Range last_chunk_of_one_end(std::uint64_t from, unsigned threads) {
+  for (std::uint64_t n = from + 20000000;; ++n) {
+    orvane::ChunkPlan const plan = orvane::census_chunk_plan({from, n}, threads);
+    if (plan.chunk_first(plan.count() - 1) == n) return {from, n};
+  }
+}
+
 TEST(OrvaneCli, TheMemoryFigureBoundsThePeak) {
   if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer's shadow memory counts too";
   std::uint64_t const start = run_orvane({"1"}).peak_bytes;
-  struct Case {
-    std::uint64_t from, n;
-  } const cases[] = {
+  Range const cases[] = {
       {1, 1000000},
       {1, 100000000},
       {1000000000000, 1000010000000},
       {99999999900000, 100000000000000},
       {9999999999900000, 10000000000000000},
+      // Single ends and tiny windows, whose one segment is their own width:
+      // near 10^12, 10^14, 10^15 and just below where the primes stream.
+      {1000000000000, 1000000000000},
+      {1000000000000, 1000000000010},
+      {100000000000000, 100000000000000},
+      {1000000000000000, 1000000000000000},
+      {1000000000000000, 1000000000000100},
+      {65000000000000000, 65000000000000000},
+      {65000000000000000, 65000000000000010},
+      last_chunk_of_one_end(1000000000000, 2),
   };
   for (auto const& c : cases)
     for (unsigned threads : {1u, 2u, 4u}) {

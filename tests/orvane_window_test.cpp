@@ -10,7 +10,16 @@
 #include "support/factor.hpp"
 #include "support/key_crossing.hpp"
 
+#include "support/program.hpp"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
 
 #include <algorithm>
 #include <cstdint>
@@ -237,6 +246,54 @@ TEST(Threads, AnyCountAndAnyChunksGiveTheSameCensus) {
         ASSERT_EQ(orvane::census(w.from, w.n, run), orvane_reference::census(phi, w.from, w.n, {}, 7, true))
             << threads << " threads, chunks of " << chunk << ", " << w.from << ".." << w.n << ", counted";
       }
+}
+
+// A worker that cannot start (here, for want of address space for its
+// stack) ends the census with ThreadStartFailure, the workers that started
+// joined: never std::terminate. More workers than chunks never start.
+TEST(Threads, AWorkerThatCannotStartEndsTheRunCleanly) {
+  if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  orvane::CensusRun run;
+  run.chunk_size = 100;
+  auto const census_on = [&](unsigned threads, std::uint64_t headroom) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::uint64_t size_kib = 0;
+    while (std::getline(status, line))
+      if (line.starts_with("VmSize:")) size_kib = std::stoull(line.substr(7));
+    rlimit const limit{size_kib * 1024 + headroom, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    run.scheduler = orvane::thread_scheduler(threads);
+    try {
+      orvane::Census const got = orvane::census(1, 3000, run);
+      std::_Exit(got.result.f == 3 ? 0 : 4);
+    } catch (orvane::ThreadStartFailure const&) {
+      std::_Exit(3);
+    }
+  };
+  // Room for about one stack of 8 MiB, not for 64.
+  EXPECT_EXIT(census_on(64, 12u << 20), testing::ExitedWithCode(3), "");
+
+  // 64 threads asked for 3 chunks: the process never has more than the
+  // merging thread and 3 workers.
+  std::size_t most_threads = 0;
+  std::mutex lock;
+  orvane::TotientSource const sieve = orvane::sieve_source();
+  orvane::CensusRun few;
+  few.chunk_size = 1000;
+  few.scheduler = orvane::thread_scheduler(64);
+  few.source = [&](std::uint64_t first, std::uint64_t last, orvane::SegmentConsumer const& consume) {
+    auto const tasks = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                              std::filesystem::directory_iterator()));
+    {
+      std::lock_guard hold(lock);
+      most_threads = std::max(most_threads, tasks);
+    }
+    sieve(first, last, consume);
+  };
+  EXPECT_EQ(orvane::census(1, 3000, few).result.f, 3u);
+  EXPECT_LE(most_threads, 4u);
 }
 
 // Planned chunks tile the ends from first to last in order, none longer

@@ -42,6 +42,15 @@ std::vector<std::uint64_t> pattern_of_number(std::uint64_t number, std::uint64_t
   return ranks;
 }
 
+std::uint64_t record_words(std::uint64_t K, bool counts) {
+  std::uint64_t words = 0;
+  for (std::uint64_t k = 1; k <= K; ++k) words += factorial(k);
+  return counts ? 2 * words : words;
+}
+
+std::uint64_t record_memory(std::uint64_t K, bool counts) { return 8 * record_words(K, counts); }
+
+// A first end for each pattern, and an exact count when counting: record_memory(K, counts) bytes.
 CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t K, bool counts) {
   CensusRecord record{first, last, {}, counts};
   for (std::uint64_t k = 1; k <= K; ++k) {

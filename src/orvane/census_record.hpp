@@ -49,6 +49,11 @@ struct CensusRecord {
 
 std::uint64_t factorial(std::uint64_t k);
 
+// The words of a record of lengths 1..K (K <= 10, every length dense): a
+// first end for each pattern, and an exact count when counting; and its bytes.
+std::uint64_t record_words(std::uint64_t K, bool counts);
+std::uint64_t record_memory(std::uint64_t K, bool counts);
+
 // An empty record of lengths 1..K for the ends first..last, with counts or
 // without.
 CensusRecord empty_record(std::uint64_t first, std::uint64_t last, std::uint64_t K, bool counts = false);

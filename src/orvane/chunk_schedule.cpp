@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,41 @@ MergedChunks run_here(ChunkPlan const& plan, CensusRecord start, ChunkWork const
   }
   return out;
 }
+
+// The worker threads of one run, joined when it ends by any path: a merge,
+// a progress or stop hook that throws, or a thread that cannot start.
+class WorkerPool {
+public:
+  explicit WorkerPool(std::function<void()> const& cancel) : cancel_(cancel) {}
+  WorkerPool(WorkerPool const&) = delete;
+  WorkerPool& operator=(WorkerPool const&) = delete;
+  ~WorkerPool() { join(); }
+
+  // Starts count workers; when one cannot start, those started are
+  // cancelled and joined, and ThreadStartFailure is thrown.
+  template <typename Worker> void start(std::uint64_t count, Worker const& worker) {
+    threads_.reserve(static_cast<std::size_t>(count)); // one std::thread a worker
+    for (std::uint64_t t = 0; t < count; ++t) {
+      try {
+        threads_.emplace_back(worker);
+      } catch (std::system_error const& failure) {
+        join();
+        throw ThreadStartFailure(failure.code());
+      }
+    }
+  }
+
+  void join() {
+    if (threads_.empty()) return;
+    cancel_();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+private:
+  std::function<void()> cancel_;
+  std::vector<std::thread> threads_;
+};
 
 MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
                             ProgressFn const& progress, unsigned threads) {
@@ -74,8 +110,14 @@ MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork
       arrived.notify_one();
     }
   };
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
+  WorkerPool pool([&] {
+    {
+      std::lock_guard lock(mutex);
+      cancelled = true;
+    }
+    room.notify_all();
+  });
+  pool.start(workers_started(threads, count), worker);
 
   MergedChunks out{std::move(start)};
   // Only this thread writes merged, under the mutex that workers read it under.
@@ -101,12 +143,7 @@ MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork
     }
     room.notify_all();
   }
-  {
-    std::lock_guard lock(mutex);
-    cancelled = true;
-  }
-  room.notify_all();
-  for (std::thread& thread : pool) thread.join();
+  pool.join();
   if (failure) std::rethrow_exception(failure);
   if (progress && !out.stopped) progress(total, total);
   return out;
@@ -115,6 +152,18 @@ MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork
 } // namespace
 
 std::uint64_t chunks_ahead(unsigned threads) { return 2 * std::uint64_t{std::max(threads, 1u)}; }
+
+std::uint64_t workers_started(unsigned threads, std::uint64_t chunks) {
+  return std::min<std::uint64_t>(std::max(threads, 1u), chunks);
+}
+
+std::uint64_t records_held(unsigned threads, std::uint64_t chunks) {
+  // In flight or waiting, the one being merged, and the merged one.
+  return std::min(chunks, chunks_ahead(threads)) + 2;
+}
+
+ThreadStartFailure::ThreadStartFailure(std::error_code code)
+    : std::runtime_error("cannot start a worker thread: " + code.message()) {}
 
 ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size) {
   std::uint64_t const width = last - first; // one less than the number of ends

@@ -65,6 +65,14 @@ bool within_counting_bound(std::uint64_t k, std::uint64_t from, std::uint64_t n)
 
 // A pass over the blocks, fed one segment of totients after another, a
 // chunk at a time: at most chunk_size values, fewer for a short sweep.
+// Holds sweep_memory(size) bytes.
+std::uint64_t sweep_memory(std::uint64_t size) {
+  return (longest_length + size) * (sizeof(std::uint64_t) + sizeof(std::uint32_t)) +
+         size * (sizeof(std::uint64_t) + sizeof(std::uint8_t));
+}
+std::size_t sweep_size(std::uint64_t first_value, std::uint64_t last_end) {
+  return static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size - 1, last_end - first_value) + 1);
+}
 struct Sweep {
   explicit Sweep(std::size_t size)
       : chunk(size), window(longest_length + size, 0), narrow_window(longest_length + size, 0), rank(size),
@@ -192,7 +200,7 @@ void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t
 
   // The K - 1 values before the first end are read for its blocks and ties.
   std::uint64_t const first_value = first_end > K - 1 ? first_end - (K - 1) : 0;
-  Sweep sweep(static_cast<std::size_t>(std::min<std::uint64_t>(chunk_size - 1, last_end - first_value) + 1));
+  Sweep sweep(sweep_size(first_value, last_end));
   sweep.kernel = widest_rank_kernel();
   sweep.next_index = first_value;
   sweep.shift = key_shift(last_end);
@@ -242,14 +250,6 @@ void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t
   });
 }
 
-// The words of a record of lengths 1..K: a first end for each pattern, and
-// an exact count when counting.
-std::uint64_t record_words(std::uint64_t K, bool counts) {
-  std::uint64_t words = 0;
-  for (std::uint64_t k = 1; k <= K; ++k) words += factorial(k);
-  return counts ? 2 * words : words;
-}
-
 // The fewest block ends in a chunk: each chunk places every large sieving
 // prime at its first multiple, one division and one scattered write each,
 // and starts, fills and merges a record, one pass over its words; so a chunk
@@ -260,6 +260,11 @@ std::uint64_t chunk_floor(std::uint64_t first, std::uint64_t last, unsigned work
                           std::uint64_t words) {
   std::uint64_t const share = (last - first) / std::max(workers, 1u) + 1;
   return std::max(min_chunk, std::min(std::max(32 * large_prime_bound(last), 16 * words), share));
+}
+
+ChunkPlan plan_census_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_chunk,
+                             std::uint64_t words) {
+  return plan_chunks(first, last, workers, chunk_floor(first, last, workers, min_chunk, words));
 }
 
 // The swept lengths' first ends, patterns in lexicographic order.
@@ -286,6 +291,10 @@ std::vector<std::uint64_t> blocks_in_order(std::vector<std::uint64_t> const& by_
   } while (std::next_permutation(ranks.begin(), ranks.end()));
   return blocks;
 }
+
+// Bytes census_of_record allocates for lengths 1..K: the first ends in
+// order, and when counting the counts by number and in order.
+std::uint64_t read_out_memory(std::uint64_t K, bool counts) { return record_memory(K, false) * (counts ? 3 : 1); }
 
 // What the record of the blocks ending at from..n says: the lengths are
 // tried 1, 2, ... as long as the counting bound admits them, and then every
@@ -423,11 +432,9 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
       merged.record = std::move(start);
     } else {
       std::uint64_t const begin = start.last + 1;
-      ChunkPlan const plan =
-          run.chunk_size
-              ? ChunkPlan{begin, last, run.chunk_size}
-              : plan_chunks(begin, last, scheduler.workers,
-                            chunk_floor(begin, last, scheduler.workers, run.min_chunk, record_words(K, run.counts)));
+      ChunkPlan const plan = run.chunk_size ? ChunkPlan{begin, last, run.chunk_size}
+                                            : plan_census_chunks(begin, last, scheduler.workers, run.min_chunk,
+                                                                 record_words(K, run.counts));
       // Progress counts the ends swept before too.
       ProgressFn progress;
       if (run.progress)
@@ -466,36 +473,44 @@ Census census_task(CensusTask const& task, CensusHooks const& hooks, unsigned th
 }
 
 std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned threads) {
-  return census_memory(CensusTask{from, n}, threads);
+  return census_budget(CensusTask{from, n}, threads).bytes;
 }
 
-std::uint64_t census_memory(CensusTask const& task, unsigned threads) {
-  std::uint64_t const from = task.from, n = task.n;
-  std::uint64_t const K = std::max(first_recorded_length + 1, task.lengths);
-  std::uint64_t const words = record_words(K, task.counts);
-  // Workers beyond the number of chunks never start a sweep.
-  std::uint64_t const first = std::max<std::uint64_t>(from, 1);
+std::uint64_t census_memory(CensusTask const& task, unsigned threads) { return census_budget(task, threads).bytes; }
+
+ChunkPlan census_chunk_plan(CensusTask const& task, unsigned workers) {
+  std::uint64_t const first = std::max<std::uint64_t>(task.from, 1);
+  std::uint64_t const K = starting_length(first, task.n, first_recorded_length, task.lengths);
+  return plan_census_chunks(first, task.n, std::max(workers, 1u), CensusRun{}.min_chunk, record_words(K, task.counts));
+}
+
+std::uint64_t longest_recorded_length(CensusTask const& task) {
+  // One more than the first recorded joins when a length completes
+  // (F(n) + 1 <= 5 within reach), or those asked.
+  return std::max(first_recorded_length + 1, task.lengths);
+}
+
+CensusBudget census_budget(CensusTask const& task, unsigned threads) {
+  std::uint64_t const K = longest_recorded_length(task);
+  std::uint64_t const first = std::max<std::uint64_t>(task.from, 1);
+  if (first > task.n) return {read_out_memory(K, task.counts) + 2 * record_memory(K, task.counts), 0, 0};
   threads = std::max(threads, 1u);
-  std::uint64_t chunks = 1;
-  if (first <= n) {
-    chunks = plan_chunks(first, n, threads, chunk_floor(first, n, threads, CensusRun{}.min_chunk, words)).count();
-    threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, chunks));
-  }
-  std::uint64_t const first_value = from > longest_length ? from - longest_length : 0;
-  // Each worker's chunk: values in 64 and 32 bits with their window,
-  // numbers and repeats.
-  std::uint64_t const sweep = (longest_length + chunk_size) * 12 + chunk_size * 9;
-  // The records in flight or waiting to be merged, the merged one, and one
-  // read from a checkpoint.
-  std::uint64_t const records = (std::min(chunks, chunks_ahead(threads)) + 2) * words * 8;
-  // For the report: the first ends (and counts) in order, the counts by
-  // number, and the atlas's text of about 50 bytes a pattern.
-  std::uint64_t const patterns = record_words(K, false);
-  std::uint64_t const report = patterns * (3 * 8 + 50);
-  std::uint64_t sieves = sieving_memory(first_value, n, segment_size);
-  if (!streams_sieving_primes(first_value, n))
-    sieves += (threads - 1) * shared_sieving_memory(first_value, n, segment_size);
-  return sieves + threads * sweep + records + report;
+  ChunkPlan const plan = census_chunk_plan(task, threads);
+  std::uint64_t const chunks = plan.count();
+  auto const workers = static_cast<unsigned>(workers_started(threads, chunks));
+  std::uint64_t const first_value = first > longest_length ? first - longest_length : 0;
+  // Each worker sweeps a chunk at a time, with its segments; the first
+  // sweep finds the sieving primes that all share.
+  std::uint64_t const sweep = sweep_memory(sweep_size(0, plan.size + K - 2));
+  std::uint64_t sieves = sieving_memory(first_value, task.n, segment_size);
+  if (!streams_sieving_primes(first_value, task.n))
+    sieves += (workers - 1) * shared_sieving_memory(first_value, task.n, segment_size);
+  // The records the scheduler holds, and one read from a checkpoint.
+  std::uint64_t const records = (records_held(workers, chunks) + 1) * record_memory(K, task.counts);
+  // The code, stacks and allocator arenas a census touches beyond a run
+  // that sweeps nothing: measured at about 300 KiB, and some a worker.
+  std::uint64_t const touched = (512u << 10) + workers * (128u << 10);
+  return {sieves + workers * sweep + records + read_out_memory(K, task.counts) + touched, workers, chunks};
 }
 
 FCensusResult compute_f(std::span<std::uint64_t const> table, std::uint64_t n) {

@@ -130,8 +130,20 @@ struct CensusHooks {
 // The census of a task on that many worker threads (0: the calling thread).
 Census census_task(CensusTask const& task, CensusHooks const& hooks = {}, unsigned threads = 0);
 
-// Bytes census_task(task, .., threads) allocates at its peak, beyond what
-// the process holds when it starts.
+// What census_task(task, .., threads) takes at its peak, beyond what the
+// process holds when it starts: the bytes it allocates (composed of what
+// each allocating part says it allocates), the worker threads it starts,
+// and the chunks they share.
+struct CensusBudget {
+  std::uint64_t bytes = 0;
+  std::uint64_t workers = 0;
+  std::uint64_t chunks = 0;
+};
+CensusBudget census_budget(CensusTask const& task, unsigned threads = 1);
+// The chunks a census of the task (from <= n) starts with on that many workers.
+ChunkPlan census_chunk_plan(CensusTask const& task, unsigned workers);
+// The longest length a census of the task records, for its budget.
+std::uint64_t longest_recorded_length(CensusTask const& task);
 std::uint64_t census_memory(CensusTask const& task, unsigned threads = 1);
 std::uint64_t census_memory(std::uint64_t from, std::uint64_t n, unsigned threads = 1);
 

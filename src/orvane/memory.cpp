@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <pthread.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,9 +34,49 @@ std::uint64_t limit_of(int resource) {
   return limit.rlim_cur;
 }
 
+// A field of /proc/self/status in bytes ("VmSize:   1234 kB"), or 0.
+std::uint64_t status_bytes(std::string const& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with(field + ":")) return std::strtoull(line.c_str() + field.size() + 1, nullptr, 10) * 1024;
+  return 0;
+}
+
+// The stack a new thread maps: the default size of this process's threads.
+std::uint64_t thread_stack_bytes() {
+  pthread_attr_t attributes;
+  std::size_t size = 8u << 20;
+  if (::pthread_getattr_default_np(&attributes) == 0) {
+    ::pthread_attr_getstacksize(&attributes, &size);
+    ::pthread_attr_destroy(&attributes);
+  }
+  return size + 4096; // and its guard page
+}
+
+// The address space a thread's allocator arena reserves (glibc: 64 MiB on
+// 64-bit systems, of which only what is used is committed).
+constexpr std::uint64_t arena_bytes = std::uint64_t{64} << 20;
+
+// a + b, or the largest value when that overflows.
+std::uint64_t add(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
 } // namespace
 
-std::uint64_t available_memory() { return std::min({system_available(), limit_of(RLIMIT_AS), limit_of(RLIMIT_DATA)}); }
+std::optional<MemoryShortfall> memory_shortfall(std::uint64_t bytes, std::uint64_t threads) {
+  threads = std::min<std::uint64_t>(threads, 1u << 20);
+  std::uint64_t const stacks = threads * thread_stack_bytes();
+  struct Measure {
+    std::uint64_t needed, available;
+  } const measures[] = {
+      {add(resident_memory(), bytes), system_available()},
+      {add(add(status_bytes("VmSize"), bytes), stacks + threads * arena_bytes), limit_of(RLIMIT_AS)},
+      {add(add(status_bytes("VmData"), bytes), stacks), limit_of(RLIMIT_DATA)},
+  };
+  for (Measure const m : measures)
+    if (m.needed >= m.available) return MemoryShortfall{m.needed, m.available};
+  return std::nullopt;
+}
 
 std::uint64_t resident_memory() {
   std::ifstream statm("/proc/self/statm");

@@ -31,6 +31,9 @@ constexpr int request_tag = 1; // a rank's request, with the record of its last 
 constexpr int assign_tag = 2;  // rank 0's answer: a chunk, or none_left
 constexpr std::uint64_t none_left = UINT64_MAX;
 
+// Chunks handed out past the first not merged: two a rank.
+std::uint64_t records_ahead(int ranks) { return 2 * static_cast<std::uint64_t>(std::max(ranks, 1)); }
+
 [[noreturn]] void abort_job(MPI_Comm comm, std::string const& message) {
   int rank = 0;
   MPI_Comm_rank(comm, &rank);
@@ -104,7 +107,7 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, Chunk
   // Records wait for the ones before them: chunks are handed out at most two
   // a rank past the first not merged, and a rank that asks beyond that
   // waits for its answer, so a slow rank cannot pile records up at rank 0.
-  std::uint64_t const ahead = 2 * static_cast<std::uint64_t>(ranks);
+  std::uint64_t const ahead = records_ahead(ranks);
   auto within_reach = [&] { return !more() || next - merged < ahead; };
   std::vector<int> deferred; // ranks that asked and wait for an answer
   auto answer = [&](int source) {
@@ -216,6 +219,24 @@ Census mpi_census(CensusTask const& task, CensusHooks const& hooks, unsigned thr
   return census(task.from, task.n, run);
 }
 
+// A rank's census, and the records a chunk's words carry (about twice a
+// record when dense: number and first end, number and count); rank 0 also
+// counts its own chunks on a thread of their own, and holds the records
+// handed out past the first not merged, two a rank at most.
+CensusBudget mpi_budget(CensusTask const& task, unsigned threads) {
+  int rank = 0, ranks = 1;
+  MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+  CensusBudget budget = census_budget(task, threads);
+  std::uint64_t const record = record_memory(longest_recorded_length(task), task.counts);
+  budget.bytes += 2 * record + 64;
+  if (rank == 0) {
+    budget.bytes += records_ahead(ranks) * (record + 2 * record);
+    budget.workers += 1;
+  }
+  return budget;
+}
+
 // The first rank that refused, if any; its words go to rank 0.
 std::optional<std::string> any_refusal(std::optional<std::string> const& own) {
   int rank = 0, ranks = 1;
@@ -247,8 +268,7 @@ Launch mpi_launch() {
   int rank = 0;
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   Launch launch;
-  launch.engine =
-      CensusEngine{mpi_census, [](CensusTask const& task, unsigned threads) { return census_memory(task, threads); }};
+  launch.engine = CensusEngine{mpi_census, mpi_budget};
   launch.speaks = rank == 0;
   launch.mpi = true;
   launch.any_refusal = any_refusal;

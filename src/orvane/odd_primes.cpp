@@ -28,15 +28,25 @@ struct BasePrime {
   std::uint64_t next; // the next odd multiple to cross out, at least p^2
 };
 
+constexpr std::uint64_t odd_count = std::uint64_t{1} << 17; // odd numbers a segment stands for
+
 } // namespace
+
+std::uint64_t odd_primes_memory(std::uint64_t limit) {
+  // The base primes up to sqrt(limit) (fewer than 1.26 x / ln x up to x),
+  // grown by doubling, and the segment; the base primes' own sieve is done
+  // before this one's segment is allocated, and is smaller.
+  double const root = std::sqrt(static_cast<double>(limit));
+  double const base = root < 17 ? 6 : 1.26 * root / std::log(root);
+  return odd_count + 2 * sizeof(BasePrime) * (static_cast<std::uint64_t>(base) + 1);
+}
 
 void for_each_odd_prime(std::uint64_t limit, std::function<void(std::uint64_t p)> const& visit) {
   if (limit < 3) return;
   std::uint64_t const root = integer_sqrt(limit);
-  std::vector<BasePrime> base;
+  std::vector<BasePrime> base; // with the segment, odd_primes_memory(limit) bytes
   if (root >= 3) for_each_odd_prime(root, [&](std::uint64_t p) { base.push_back({p, p * p}); });
 
-  constexpr std::uint64_t odd_count = std::uint64_t{1} << 17; // odd numbers a segment stands for
   std::vector<std::uint8_t> composite(odd_count);
   // Segment [low, low + 2 odd_count): byte i stands for low + 2 i + 1.
   for (std::uint64_t low = 0;; low += 2 * odd_count) {

@@ -11,4 +11,7 @@ namespace orvane {
 // ascending order.
 void for_each_odd_prime(std::uint64_t limit, std::function<void(std::uint64_t p)> const& visit);
 
+// Bytes for_each_odd_prime(limit, ..) allocates at most.
+std::uint64_t odd_primes_memory(std::uint64_t limit);
+
 } // namespace orvane

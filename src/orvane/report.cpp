@@ -73,6 +73,10 @@ std::size_t atlas_size(Census const& census, std::size_t bytes_per_line) {
   return size;
 }
 
+// Room for a line of the atlas beyond its ranks: 60 bytes and the longest
+// "none in A..N\n" (51), or a JSON entry's 90.
+constexpr std::size_t atlas_line_bytes = 111;
+
 // Calls visit(ranks, first end, blocks) for every pattern of each length in
 // the census's record, in lexicographic order (blocks 0 when not counted);
 // heading(k) before each length.
@@ -91,7 +95,7 @@ template <typename Heading, typename Visit> void walk_atlas(Census const& census
 
 void append_atlas_lines(std::string& text, Options const& options, Census const& census) {
   std::string const none = "none " + range_words(options, "by") + "\n";
-  text.reserve(text.size() + atlas_size(census, 60 + none.size()));
+  text.reserve(text.size() + atlas_size(census, 60 + none.size())); // within atlas_line_bytes
   walk_atlas(
       census, [&](std::size_t k) { text += "patterns of length " + to_string(k) + ":\n"; },
       [&](std::vector<std::uint64_t> const& ranks, std::uint64_t first, std::uint64_t blocks) {
@@ -112,7 +116,7 @@ void append_atlas_lines(std::string& text, Options const& options, Census const&
 }
 
 void append_atlas_json(std::string& text, Options const& options, Census const& census) {
-  text.reserve(text.size() + atlas_size(census, 90));
+  text.reserve(text.size() + atlas_size(census, 90)); // within atlas_line_bytes
   text += ", \"atlas\": [";
   bool first_length = true, first_pattern = true;
   walk_atlas(
@@ -167,6 +171,14 @@ std::string json(Options const& options, Census const& census) {
 }
 
 } // namespace
+
+std::uint64_t report_memory(Options const& options) {
+  std::uint64_t bytes = 4096; // the report without the atlas
+  if (!options.atlas) return bytes;
+  std::uint64_t const K = longest_recorded_length(CensusTask{options.from, options.n, options.lengths, options.counts});
+  for (std::uint64_t k = 1; k <= K; ++k) bytes += factorial(k) * (4 * k + atlas_line_bytes) + 64;
+  return bytes;
+}
 
 std::string format_report(Options const& options, Census const& census) {
   FCensusResult const& r = census.result;

@@ -14,4 +14,8 @@ namespace orvane {
 // form needs at least one complete length (f >= 1).
 std::string format_report(Options const& options, Census const& census);
 
+// Bytes format_report allocates at most for a census of the options: the
+// atlas's text is reserved whole, about 111 bytes a pattern.
+std::uint64_t report_memory(Options const& options);
+
 } // namespace orvane

@@ -163,9 +163,11 @@ CensusTask task_of(Options const& options) {
 // Says so when the census needs more memory than there is: what it will
 // allocate and what the process holds already, against what it may have.
 std::optional<std::string> too_large(Options const& options, CensusEngine engine) {
-  std::uint64_t const available = available_memory();
-  std::uint64_t const needed = resident_memory() + engine.memory_needed(task_of(options), options.threads);
-  if (needed < available) return std::nullopt;
+  CensusBudget const budget = engine.budget(task_of(options), options.threads);
+  std::optional<MemoryShortfall> const shortfall =
+      memory_shortfall(budget.bytes + report_memory(options), budget.workers);
+  if (!shortfall) return std::nullopt;
+  auto const [needed, available] = *shortfall;
   std::string const census = options.from <= 1
                                  ? "the census through " + std::to_string(options.n)
                                  : "the census of " + std::to_string(options.from) + ".." + std::to_string(options.n);
@@ -279,6 +281,9 @@ int run(Options options, Launch const& launch) {
   } catch (std::bad_alloc const&) {
     clear_status(status);
     return fail("out of memory", 1);
+  } catch (ThreadStartFailure const& failure) {
+    clear_status(status);
+    return fail(failure.what(), 1);
   }
   clear_status(status);
   if (checkpointing)

@@ -11,14 +11,14 @@
 namespace orvane {
 
 // How a run computes the census of a task on some threads, and the memory
-// that takes beyond what the process holds at its start.
+// and threads that takes beyond what the process holds at its start.
 struct CensusEngine {
   Census (*run)(CensusTask const& task, CensusHooks const& hooks, unsigned threads);
-  std::uint64_t (*memory_needed)(CensusTask const& task, unsigned threads);
+  CensusBudget (*budget)(CensusTask const& task, unsigned threads);
 };
 
 // The segmented census.
-inline constexpr CensusEngine segmented_census{census_task, census_memory};
+inline constexpr CensusEngine segmented_census{census_task, census_budget};
 
 // How the program runs among others: alone, or as one rank of an MPI job,
 // where every rank parses the same arguments and counts, and one speaks.

@@ -332,6 +332,13 @@ SievingPowers find_sieving_powers(std::uint64_t last) {
   return std::make_shared<SievingPrimes const>(sieving_primes(last));
 }
 
+std::uint64_t bucket_ring_size(std::uint64_t longest_step, std::uint64_t segment_size, std::uint64_t width) {
+  // A step of p < 2^32 spans at most p / segment_size + 1 segments; a prime
+  // waits only for a multiple within the sweep, one of its segments.
+  std::uint64_t const segments = width / segment_size + 1;
+  return std::bit_ceil(std::min(longest_step / segment_size + 2, segments));
+}
+
 void restart_totient_segments(TotientSegments& segments, std::uint64_t first, std::uint64_t last) {
   segments.next_index = first;
   segments.last = last;
@@ -359,9 +366,7 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
       if (segments.segment_size > (std::uint64_t{1} << bucket_offset_bits) ||
           (!one_segment && !std::has_single_bit(segments.segment_size)))
         throw std::invalid_argument("segments with sieving primes above 2^15 are a power of two up to 2^15 long");
-      // A step of p < 2^32 spans at most p / segment_size + 1 segments.
-      std::uint64_t const longest_step = large.back();
-      segments.buckets.assign(std::bit_ceil(longest_step / segments.segment_size + 2), Bucket{});
+      segments.buckets.assign(bucket_ring_size(large.back(), segments.segment_size, last - first), Bucket{});
       for (std::uint32_t p : large) {
         std::uint64_t const j = first_multiple(p, first);
         if (j != 0 && j <= last) place_large_prime(segments, p, j);
@@ -453,6 +458,7 @@ std::uint64_t shared_primes_memory(std::uint64_t n) {
   return small_power_bound(n) * sizeof(SievingPower) + large_prime_bound(n) * sizeof(std::uint32_t);
 }
 std::uint64_t sweep_primes_memory(std::uint64_t n, std::uint64_t width, std::uint64_t segment_size) {
+  if (width < segment_size) segment_size = width + 1; // a sweep's segments are no longer than it
   std::uint64_t const small = small_power_bound(n) * sizeof(std::uint64_t);
   std::uint64_t placed = large_prime_bound(n);
   if (placed == 0) return small;
@@ -464,10 +470,20 @@ std::uint64_t sweep_primes_memory(std::uint64_t n, std::uint64_t width, std::uin
   } else if (width <= large_prime_threshold) {
     placed = std::min(placed, width + 1);
   }
-  std::uint64_t const ring = std::bit_ceil(integer_sqrt(n) / segment_size + 2);
+  std::uint64_t const ring = bucket_ring_size(integer_sqrt(n), segment_size, width);
   std::uint64_t const begun = std::min(ring, width / segment_size + 1);
   std::uint64_t const blocks = placed / BucketBlock::capacity + 1 + begun;
   return small + blocks * (sizeof(BucketBlock) + 2 * sizeof(void*)) + ring * sizeof(Bucket);
+}
+
+// What one sweep over width + 1 indices holds of its own: its next
+// multiples and bucket entries when it keeps the primes, the small primes'
+// period, and scratch and values for a segment no longer than the sweep.
+std::uint64_t sweep_memory(std::uint64_t width, std::size_t segment_size, bool keeps_primes, std::uint64_t last) {
+  std::uint64_t const segment = std::min<std::uint64_t>(segment_size, width + 1);
+  std::uint64_t const own =
+      pattern_period * sizeof(PartialTotient) + segment * (sizeof(PartialTotient) + sizeof(std::uint64_t));
+  return keeps_primes ? own + sweep_primes_memory(last, width, segment_size) : own;
 }
 
 } // namespace
@@ -477,23 +493,18 @@ bool streams_sieving_primes(std::uint64_t first, std::uint64_t last) {
 }
 
 std::uint64_t sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
-  // The primes, and while they are found, a sweep through sqrt(last) with
-  // its own few primes, period and segment; or the prime sieve's segment
-  // and base primes. Then this sweep's period, scratch and values.
-  std::uint64_t const period = pattern_period * sizeof(PartialTotient);
-  std::uint64_t const inner = 2 * period + (std::uint64_t{1} << 15) * (sizeof(PartialTotient) + 8);
-  std::uint64_t primes = shared_primes_memory(last) + sweep_primes_memory(last, last - first, segment_size) + inner;
-  if (streams_sieving_primes(first, last)) {
-    segment_size = static_cast<std::size_t>(last - first) + 1;
-    primes = (std::uint64_t{1} << 17) + 16 * (prime_count_bound(integer_sqrt(integer_sqrt(last))) + 1) + period;
-  }
-  return primes + period + segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
+  // The sieving primes, reserved at their bounds, and the sieve of
+  // Eratosthenes that finds them; or, streamed, that sieve alone. Then this
+  // sweep's own share.
+  std::uint64_t const root = integer_sqrt(last);
+  if (streams_sieving_primes(first, last))
+    return odd_primes_memory(root) +
+           sweep_memory(last - first, static_cast<std::size_t>(last - first) + 1, false, last);
+  return shared_primes_memory(last) + odd_primes_memory(root) + shared_sieving_memory(first, last, segment_size);
 }
 
 std::uint64_t shared_sieving_memory(std::uint64_t first, std::uint64_t last, std::size_t segment_size) {
-  std::uint64_t const period = pattern_period * sizeof(PartialTotient);
-  return sweep_primes_memory(last, last - first, segment_size) + period +
-         segment_size * (sizeof(PartialTotient) + sizeof(std::uint64_t));
+  return sweep_memory(last - first, segment_size, true, last);
 }
 
 } // namespace orvane

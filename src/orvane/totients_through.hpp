@@ -102,6 +102,10 @@ struct TotientSegments {
 // 2^20 whose list of powers would pass 64 MiB (last above about 6.6e16).
 bool streams_sieving_primes(std::uint64_t first, std::uint64_t last);
 
+// The buckets in the ring of a sweep over last - first + 1 = width + 1
+// indices whose largest prime step is longest_step.
+std::uint64_t bucket_ring_size(std::uint64_t longest_step, std::uint64_t segment_size, std::uint64_t width);
+
 // Starts a sweep over first..last in segments of at most segment_size
 // indices (one segment of the whole range when the primes are streamed),
 // with the powers found for a last at least this one, or found here. With

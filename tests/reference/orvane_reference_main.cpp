@@ -7,9 +7,9 @@
 namespace {
 
 // The whole 64-bit table: 8 (n + 1) bytes.
-std::uint64_t table_memory(orvane::CensusTask const& task, unsigned) {
+orvane::CensusBudget table_memory(orvane::CensusTask const& task, unsigned) {
   std::uint64_t const n = task.n;
-  return n >= UINT64_MAX / 8 ? UINT64_MAX : 8 * (n + 1);
+  return {n >= UINT64_MAX / 8 ? UINT64_MAX : 8 * (n + 1), 0, 1};
 }
 
 } // namespace
