@@ -191,6 +191,15 @@ TEST(OrvaneCli, TheMemoryLimitOfTheProcessCounts) {
   EXPECT_EQ(too_large.status, 1);
   EXPECT_TRUE(too_large.err.starts_with("orvane: error: the census through 1000000000000000000 needs "))
       << too_large.err;
+  // The address space holds each worker's stack and allocator arena: 64
+  // threads asked, 10 chunks, 10 workers that do not fit in 600000 KiB.
+  // One line and status 1, never an abort.
+  limited.address_space_limit = 600000ul << 10;
+  ProgramResult const threads = run_orvane({"-t", "64", "1e7"}, limited);
+  EXPECT_EQ(threads.out, "");
+  EXPECT_EQ(threads.status, 1);
+  EXPECT_TRUE(threads.err.starts_with("orvane: error: the census through 10000000 needs ")) << threads.err;
+  EXPECT_TRUE(threads.err.ends_with(" of memory, but only 585.9 MiB is available\n")) << threads.err;
 }
 
 // What the memory check counts on, the census's allocations on top of what
