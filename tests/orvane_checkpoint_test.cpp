@@ -3,6 +3,7 @@
 #include "checkpoint.hpp"
 #include "compute_f.hpp"
 #include "status_line.hpp"
+#include "stop_signals.hpp"
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -186,6 +188,59 @@ TEST_F(Resume, AfterSigtermWithAnotherThreadCount) {
   ProgramResult const resumed = run_orvane({"-t", "1", "--checkpoint", file, "--cutoffs", "1.5e8"});
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(resumed.out, whole.out);
+}
+
+// A kill between creating the temporary file and renaming it leaves
+// census.ckpt.XXXXXX behind: the next run removes such files of its own
+// (that name, a regular file, a checkpoint's first bytes) and no other.
+TEST_F(Resume, RemovesTheTemporaryFilesOfKilledWrites) {
+  std::string const magic_start = small_checkpoint({1, 3000}, 1000).substr(0, 20);
+  struct Leftover {
+    std::string name, bytes;
+    bool removed;
+  } const leftovers[] = {
+      {"census.ckpt.a1B2c3", magic_start, true},   {"census.ckpt.Q9zz0x", small_checkpoint({1, 3000}, 1000), true},
+      {"census.ckpt.notes1", "my notes", false},   // not a checkpoint
+      {"census.ckpt.ab", magic_start, false},      // not a temporary's name
+      {"census.ckpt.1234567", magic_start, false}, // nor this
+      {"other.ckpt.a1B2c3", magic_start, false},   // another checkpoint's
+  };
+  for (Leftover const& l : leftovers) dir.write(l.name, l.bytes);
+  std::filesystem::create_symlink(dir.path() + "/census.ckpt.a1B2c3", dir.path() + "/census.ckpt.linked");
+  ASSERT_EQ(run_orvane({"--checkpoint", file, "3000"}).status, 0);
+  for (Leftover const& l : leftovers)
+    EXPECT_EQ(std::filesystem::exists(dir.path() + "/" + l.name), !l.removed) << l.name;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/census.ckpt.linked"));
+}
+
+// A replaced checkpoint keeps its mode, and a new one has the mode any new
+// file gets (not the temporary file's 0600).
+TEST_F(Resume, ACheckpointHasTheModeOfAFileWrittenInItsPlace) {
+  mode_t const mask = ::umask(027);
+  ASSERT_EQ(run_orvane({"--checkpoint", file, "3000"}).status, 0);
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+  // A checkpoint halfway, of mode 0604, resumed and written at the end.
+  dir.write("census.ckpt", small_checkpoint({1, 3000}, 1000));
+  ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+  ASSERT_EQ(run_orvane({"--checkpoint", file, "3000"}).status, 0);
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0604));
+  EXPECT_NE(contents(file), small_checkpoint({1, 3000}, 1000)); // it was replaced
+  ::umask(mask);
+}
+
+// The first stop signal is noted for the checkpoint; a second one (as when
+// a checkpoint write hangs) ends the process at once, by that signal.
+TEST(StopSignals, ASecondSignalEndsTheProcessAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        orvane::note_stop_signals();
+        std::raise(SIGINT);
+        if (orvane::noted_stop_signal() != SIGINT) std::_Exit(3);
+        std::raise(SIGINT);
+        std::_Exit(4);
+      },
+      testing::KilledBySignal(SIGINT), "");
 }
 
 // A file that is not a checkpoint of this census stops the run before it

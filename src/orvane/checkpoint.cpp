@@ -6,8 +6,11 @@
 #include "checkpoint.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +51,29 @@ bool fits(CensusRecord const& record, CensusTask const& task) {
   std::uint64_t const K = record.lengths.size();
   return record.first == first && record.last >= first - 1 && record.last <= task.n && record.counts == task.counts &&
          K >= starting_length(task.from, task.n, first_recorded_length, task.lengths) && K <= 20;
+}
+
+// The temporary file beside the checkpoint, named by mkostemp.
+constexpr char const* temporary_suffix = ".XXXXXX";
+
+// The directory that holds path ("." for a bare name).
+std::string directory_of(std::string const& path) {
+  std::size_t const slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The mode open(2) gives a new file: 0666 less the umask, read from
+// /proc/self/status, or set and restored (this process's other threads
+// create no files).
+mode_t new_file_mode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("Umask:")) return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  mode_t const mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 } // namespace
@@ -131,7 +157,7 @@ CheckpointFile read_checkpoint(std::string const& path, CensusTask const& task) 
 }
 
 std::optional<std::string> write_checkpoint(std::string const& path, std::string_view bytes) {
-  std::string temporary = path + ".XXXXXX";
+  std::string temporary = path + temporary_suffix;
   int const fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::string(std::strerror(errno));
   int error = 0;
@@ -143,6 +169,11 @@ std::optional<std::string> write_checkpoint(std::string const& path, std::string
     else
       rest.remove_prefix(static_cast<std::size_t>(wrote));
   }
+  // mkostemp makes the file 0600: give it the mode of the file it replaces,
+  // or of a new file.
+  struct stat replaced {};
+  mode_t const mode = ::stat(path.c_str(), &replaced) == 0 ? replaced.st_mode & 07777 : new_file_mode();
+  if (!error && ::fchmod(fd, mode) != 0) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && !error) error = errno;
   if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
@@ -151,14 +182,35 @@ std::optional<std::string> write_checkpoint(std::string const& path, std::string
     return std::string(std::strerror(error));
   }
   // The rename lasts only once the directory that holds it is on disk too.
-  std::size_t const slash = path.find_last_of('/');
-  std::string const directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  int const dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int const dir = ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    ::fsync(dir);
+    if (::fsync(dir) != 0) error = errno;
     ::close(dir);
   }
+  if (error) return std::string(std::strerror(error));
   return std::nullopt;
+}
+
+void remove_leftover_temporaries(std::string const& path) {
+  std::string const directory = directory_of(path);
+  std::string const name = path.substr(path.find_last_of('/') + 1) + ".";
+  DIR* const listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  while (dirent const* entry = ::readdir(listing)) {
+    std::string_view const entry_name = entry->d_name;
+    if (!entry_name.starts_with(name) || entry_name.size() != name.size() + 6) continue;
+    std::string const leftover = directory + "/" + std::string(entry_name);
+    int const fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat status {};
+    char head[magic.size()];
+    bool const ours = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                      ::read(fd, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                      std::string_view(head, sizeof head) == magic;
+    ::close(fd);
+    if (ours) ::unlink(leftover.c_str());
+  }
+  ::closedir(listing);
 }
 
 } // namespace orvane

@@ -34,9 +34,16 @@ struct CheckpointFile {
 };
 CheckpointFile read_checkpoint(std::string const& path, CensusTask const& task);
 
-// Replaces the file by bytes atomically: a temporary file in the same
-// directory, flushed to disk, renamed over it, the directory flushed. On
-// failure the file is as it was, and the reason is returned.
+// Replaces the file by bytes atomically: a temporary file PATH.XXXXXX in the
+// same directory, with the mode of the file it replaces (or of a new file),
+// flushed to disk, renamed over it, the directory flushed. On failure the
+// reason is returned, and the file is as it was (or, when only the
+// directory could not be flushed, replaced but maybe not yet on disk).
 std::optional<std::string> write_checkpoint(std::string const& path, std::string_view bytes);
+
+// Removes the temporary files of earlier writes of this checkpoint that a
+// kill left behind: regular files named PATH. and six characters that start
+// like a checkpoint.
+void remove_leftover_temporaries(std::string const& path);
 
 } // namespace orvane

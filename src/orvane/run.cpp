@@ -270,7 +270,10 @@ int run(Options options, Launch const& launch) {
       show_status(status, shown);
     };
   std::optional<Checkpoints> checkpoints;
-  if (checkpointing) checkpoints.emplace(options, task, status, hooks.resume);
+  if (checkpointing) {
+    remove_leftover_temporaries(std::string(options.checkpoint));
+    checkpoints.emplace(options, task, status, hooks.resume);
+  }
   hooks.watch = [&](CensusRecord const& merged) {
     note_frontier(merged, shown);
     if (checkpoints) checkpoints->watch(merged);
