@@ -179,14 +179,15 @@ ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers,
   return plan;
 }
 
-ChunkScheduler calling_thread_scheduler() { return ChunkScheduler{1, run_here}; }
+ChunkScheduler calling_thread_scheduler() { return ChunkScheduler{1, run_here, {}}; }
 
 ChunkScheduler thread_scheduler(unsigned threads) {
   threads = std::max(threads, 1u);
-  return ChunkScheduler{threads, [threads](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work,
-                                           StopTest const& stop, ProgressFn const& progress) {
-                          return run_on_threads(plan, std::move(start), work, stop, progress, threads);
-                        }};
+  auto const run = [threads](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
+                             ProgressFn const& progress) {
+    return run_on_threads(plan, std::move(start), work, stop, progress, threads);
+  };
+  return ChunkScheduler{threads, run, {}};
 }
 
 unsigned available_threads() {

@@ -68,6 +68,10 @@ struct ChunkScheduler {
   std::function<MergedChunks(ChunkPlan const&, CensusRecord start, ChunkWork const&, StopTest const&,
                              ProgressFn const&)>
       run;
+  // When there is nothing left to run: the stop test's answer for the
+  // record as it is, as the process that merges gives it (every process of
+  // a job must take the same next step). Empty: the test's own answer.
+  std::function<bool(bool stopped)> agree;
 };
 
 // The chunks one after another on the calling thread, progress after each.

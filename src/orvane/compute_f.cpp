@@ -428,7 +428,7 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
     };
     MergedChunks merged;
     if (start.last >= last) { // nothing left to sweep
-      merged.stopped = stop(start);
+      merged.stopped = scheduler.agree ? scheduler.agree(stop(start)) : stop(start);
       merged.record = std::move(start);
     } else {
       std::uint64_t const begin = start.last + 1;

@@ -34,6 +34,7 @@ constexpr std::uint64_t none_left = UINT64_MAX;
 // Chunks handed out past the first not merged: two a rank.
 std::uint64_t records_ahead(int ranks) { return 2 * static_cast<std::uint64_t>(std::max(ranks, 1)); }
 
+// Ends the whole job from this rank's main thread, the one that calls MPI.
 [[noreturn]] void abort_job(MPI_Comm comm, std::string const& message) {
   int rank = 0;
   MPI_Comm_rank(comm, &rank);
@@ -44,23 +45,31 @@ std::uint64_t records_ahead(int ranks) { return 2 * static_cast<std::uint64_t>(s
   std::abort();
 }
 
-// The record of one chunk, counted in pieces on this rank's threads.
-CensusRecord count_chunk(ChunkPlan const& plan, std::uint64_t i, ChunkWork const& work, unsigned threads,
-                         MPI_Comm comm) {
+// The failure being handled, in words.
+std::string failure_text() {
   try {
-    // A few pieces a thread: each piece starts a sweep of its own.
-    std::uint64_t const width = plan.chunk_last(i) - plan.chunk_first(i);
-    ChunkPlan const pieces{plan.chunk_first(i), plan.chunk_last(i),
-                           std::max<std::uint64_t>(width / (std::uint64_t{threads} * 2) + 1, std::uint64_t{1} << 20)};
-    StopTest const never = [](CensusRecord const&) { return false; };
-    std::atomic<std::uint64_t> nothing{0};
-    CensusRecord empty = work(pieces.first, pieces.first - 1, nothing); // no ends: the empty record
-    return thread_scheduler(threads).run(pieces, std::move(empty), work, never, {}).record;
+    throw;
   } catch (std::bad_alloc const&) {
-    abort_job(comm, "out of memory");
+    return "out of memory";
   } catch (std::exception const& failure) {
-    abort_job(comm, failure.what());
+    return failure.what();
+  } catch (...) {
+    return "an unknown failure";
   }
+}
+
+// The record of one chunk, counted in pieces on this rank's threads. It may
+// run on a thread of its own, which must not call MPI: a failure goes to
+// the caller.
+CensusRecord count_chunk(ChunkPlan const& plan, std::uint64_t i, ChunkWork const& work, unsigned threads) {
+  // A few pieces a thread: each piece starts a sweep of its own.
+  std::uint64_t const width = plan.chunk_last(i) - plan.chunk_first(i);
+  ChunkPlan const pieces{plan.chunk_first(i), plan.chunk_last(i),
+                         std::max<std::uint64_t>(width / (std::uint64_t{threads} * 2) + 1, std::uint64_t{1} << 20)};
+  StopTest const never = [](CensusRecord const&) { return false; };
+  std::atomic<std::uint64_t> nothing{0};
+  CensusRecord empty = work(pieces.first, pieces.first - 1, nothing); // no ends: the empty record
+  return thread_scheduler(threads).run(pieces, std::move(empty), work, never, {}).record;
 }
 
 void send_words(std::vector<std::uint64_t> const& words, int to, int tag, MPI_Comm comm) {
@@ -87,7 +96,7 @@ void count_for_rank_0(ChunkPlan const& plan, ChunkWork const& work, unsigned thr
     MPI_Recv(&i, 1, MPI_UINT64_T, 0, assign_tag, comm, MPI_STATUS_IGNORE);
     if (i == none_left) return;
     request = {i};
-    std::vector<std::uint64_t> const words = record_to_words(count_chunk(plan, i, work, threads, comm));
+    std::vector<std::uint64_t> const words = record_to_words(count_chunk(plan, i, work, threads));
     request.insert(request.end(), words.begin(), words.end());
   }
 }
@@ -117,55 +126,61 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, Chunk
   };
   auto last_look = std::chrono::steady_clock::now();
 
-  while (ranks_done < ranks || own.valid() || (merged < count && !out.stopped)) {
-    bool busy = false;
-    while (!deferred.empty() && within_reach()) {
-      answer(deferred.back());
-      deferred.pop_back();
-      busy = true;
-    }
-    if (!own.valid() && more() && within_reach()) {
-      own_chunk = next++;
-      own = std::async(std::launch::async, count_chunk, std::cref(plan), own_chunk, std::cref(work), threads, comm);
-      busy = true;
-    }
-    if (own.valid() && own.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-      waiting.emplace(own_chunk, own.get());
-      busy = true;
-    }
-    int pending = 0;
-    MPI_Status status;
-    MPI_Iprobe(MPI_ANY_SOURCE, request_tag, comm, &pending, &status);
-    if (pending) {
-      int source = 0;
-      std::vector<std::uint64_t> const words = receive_words(MPI_ANY_SOURCE, request_tag, comm, &source);
-      if (words.size() > 1) {
-        std::optional<CensusRecord> record = words_to_record(std::span(words).subspan(1));
-        if (!record) abort_job(comm, "a rank sent a record that cannot be read");
-        waiting.emplace(words[0], std::move(*record));
+  // A failure ends the job from here, before the thread of rank 0's own
+  // chunk is waited for.
+  try {
+    while (ranks_done < ranks || own.valid() || (merged < count && !out.stopped)) {
+      bool busy = false;
+      while (!deferred.empty() && within_reach()) {
+        answer(deferred.back());
+        deferred.pop_back();
+        busy = true;
       }
-      if (within_reach())
-        answer(source);
-      else
-        deferred.push_back(source);
-      busy = true;
-    }
-    while (!out.stopped && waiting.contains(merged)) {
-      CensusRecord record = std::move(waiting.at(merged));
-      waiting.erase(merged);
-      merge_into(out.record, record);
-      if (progress) progress(plan.chunk_last(merged) - plan.first + 1, total);
-      ++merged;
-      out.stopped = stop(out.record);
-    }
-    if (!busy) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      // Between merges, a few times a second: the stop test sees the record as it is.
-      if (!out.stopped && std::chrono::steady_clock::now() - last_look > std::chrono::milliseconds(200)) {
-        last_look = std::chrono::steady_clock::now();
+      if (!own.valid() && more() && within_reach()) {
+        own_chunk = next++;
+        own = std::async(std::launch::async, count_chunk, std::cref(plan), own_chunk, std::cref(work), threads);
+        busy = true;
+      }
+      if (own.valid() && own.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        waiting.emplace(own_chunk, own.get());
+        busy = true;
+      }
+      int pending = 0;
+      MPI_Status status;
+      MPI_Iprobe(MPI_ANY_SOURCE, request_tag, comm, &pending, &status);
+      if (pending) {
+        int source = 0;
+        std::vector<std::uint64_t> const words = receive_words(MPI_ANY_SOURCE, request_tag, comm, &source);
+        if (words.size() > 1) {
+          std::optional<CensusRecord> record = words_to_record(std::span(words).subspan(1));
+          if (!record) abort_job(comm, "a rank sent a record that cannot be read");
+          waiting.emplace(words[0], std::move(*record));
+        }
+        if (within_reach())
+          answer(source);
+        else
+          deferred.push_back(source);
+        busy = true;
+      }
+      while (!out.stopped && waiting.contains(merged)) {
+        CensusRecord record = std::move(waiting.at(merged));
+        waiting.erase(merged);
+        merge_into(out.record, record);
+        if (progress) progress(plan.chunk_last(merged) - plan.first + 1, total);
+        ++merged;
         out.stopped = stop(out.record);
       }
+      if (!busy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Between merges, a few times a second: the stop test sees the record as it is.
+        if (!out.stopped && std::chrono::steady_clock::now() - last_look > std::chrono::milliseconds(200)) {
+          last_look = std::chrono::steady_clock::now();
+          out.stopped = stop(out.record);
+        }
+      }
     }
+  } catch (...) {
+    abort_job(comm, failure_text());
   }
   return out;
 }
@@ -176,24 +191,32 @@ ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
   int ranks = 1;
   MPI_Comm_size(comm, &ranks);
   threads = std::max(threads, 1u);
-  return ChunkScheduler{threads * static_cast<unsigned>(ranks),
-                        [comm, threads, ranks](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work,
-                                               StopTest const& stop, ProgressFn const& progress) {
-                          int rank = 0;
-                          MPI_Comm_rank(comm, &rank);
-                          MergedChunks out;
-                          if (rank == 0)
-                            out =
-                                hand_out_and_merge(plan, std::move(start), work, stop, progress, threads, comm, ranks);
-                          else
-                            count_for_rank_0(plan, work, threads, comm);
-                          // Every rank goes on to the same next step: stopped
-                          // means one more length, and another round.
-                          int stopped = out.stopped;
-                          MPI_Bcast(&stopped, 1, MPI_INT, 0, comm);
-                          out.stopped = stopped != 0;
-                          return out;
-                        }};
+  // Every rank goes on to the same next step as rank 0: stopped means one
+  // more length, and another round.
+  auto const agree = [comm](bool stopped) {
+    int answer = stopped;
+    MPI_Bcast(&answer, 1, MPI_INT, 0, comm);
+    return answer != 0;
+  };
+  auto const run = [comm, threads, ranks, agree](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work,
+                                                 StopTest const& stop, ProgressFn const& progress) {
+    int rank = 0;
+    MPI_Comm_rank(comm, &rank);
+    MergedChunks out;
+    // A failure here (memory, a thread that cannot start, on rank 0's own
+    // chunk too) ends the job: the other ranks would wait for this one forever.
+    try {
+      if (rank == 0)
+        out = hand_out_and_merge(plan, std::move(start), work, stop, progress, threads, comm, ranks);
+      else
+        count_for_rank_0(plan, work, threads, comm);
+    } catch (...) {
+      abort_job(comm, failure_text());
+    }
+    out.stopped = agree(out.stopped);
+    return out;
+  };
+  return ChunkScheduler{threads * static_cast<unsigned>(ranks), run, agree};
 }
 
 namespace {

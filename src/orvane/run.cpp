@@ -258,7 +258,9 @@ int run(Options options, Launch const& launch) {
   CensusHooks hooks;
   if (checkpoint.record) hooks.resume = &*checkpoint.record;
   StatusLine status = status_line_for(launch.speaks ? options.status : StatusMode::off);
-  if (checkpointing)
+  // Every process of a job that keeps checkpoints notes a stop signal, so
+  // that none ends before the one that writes the checkpoint has written it.
+  if (!options.checkpoint.empty())
     note_stop_signals();
   else if (status.enabled)
     erase_status_on_interrupt();
