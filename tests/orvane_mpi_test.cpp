@@ -1,6 +1,8 @@
 // orvane-mpi under mpirun on this machine: the same output as orvane for 2 to
 // 4 ranks, and a failure on any rank ends the job with one message, a
 // non-zero status and no report.
+#include "checkpoint.hpp"
+#include "compute_f.hpp"
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,17 +105,18 @@ TEST(OrvaneMpi, AKilledRankEndsTheJob) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
-// A job stopped by SIGTERM (as a batch scheduler stops it) leaves a
-// checkpoint, and a job of another number of ranks resumes from it.
+// A job stopped by SIGTERM (as a batch scheduler stops it) at a random
+// moment leaves a checkpoint written at the signal (none is due before it),
+// and a job of another number of ranks resumes from it.
 TEST(OrvaneMpi, StoppedAndResumedWithOtherRanks) {
   test_support::TempDir dir;
   std::string const file = dir.path() + "/census.ckpt";
   std::vector<std::string> const census = {"--threads", "1", "--cutoffs", "1500000000"};
-  std::vector<std::string> with_file = {"--checkpoint", file, "--checkpoint-every", "0"};
+  std::vector<std::string> with_file = {"--checkpoint", file, "--checkpoint-every", "3600"};
   with_file.insert(with_file.end(), census.begin(), census.end());
   test_support::RunOptions stopped;
   stopped.interrupt_signal = SIGTERM;
-  stopped.interrupt_after_ms = 1500;
+  stopped.interrupt_after_ms = 1000 + static_cast<int>(std::random_device{}() % 2000);
   ProgramResult const first = mpirun(2, with_file, stopped);
   EXPECT_EQ(first.out, "");
   EXPECT_NE(first.status, 0);
@@ -121,6 +125,50 @@ TEST(OrvaneMpi, StoppedAndResumedWithOtherRanks) {
   ProgramResult const whole = test_support::run_program(ORVANE_PATH, "orvane", census);
   EXPECT_EQ(resumed.out, whole.out);
   EXPECT_EQ(resumed.status, 0) << resumed.err;
+}
+
+// A rank that runs out of memory (rank 1 in its chunk, rank 0 in the
+// thread of its own chunk or as it merges) ends the whole job with one
+// message from that rank: no rank waits for it forever.
+TEST(OrvaneMpi, MemoryRunningOutOnAnyRankEndsTheJob) {
+  struct Case {
+    std::string where, rank;
+  } const cases[] = {{"work", "1"}, {"work", "0"}, {"stop", "0"}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.where + " on rank " + c.rank);
+    std::vector<std::string> arguments = {
+        "60", MPIEXEC_PATH, "--allow-run-as-root", "--oversubscribe", "-n", "2", MPI_FAULTS_PATH, c.where, c.rank};
+    ProgramResult const got = test_support::run_program("/usr/bin/timeout", "timeout", arguments);
+    EXPECT_NE(got.status, 0);
+    EXPECT_NE(got.status, 124) << "the job hung";
+    EXPECT_EQ(occurrences(got.err, "orvane: error: out of memory (rank " + c.rank + ")\n"), 1u) << got.err;
+    EXPECT_EQ(occurrences(got.err, "orvane: error:"), 1u) << got.err;
+  }
+}
+
+// A checkpoint written just as the top length completed, with nothing
+// left to sweep: the job goes on to the next length on every rank, as
+// orvane does (here a record made complete through lengths 4 and 5).
+TEST(OrvaneMpi, ResumesACheckpointWhoseTopLengthIsComplete) {
+  test_support::TempDir dir;
+  orvane::CensusTask const task{1, 1000};
+  orvane::CensusRecord record = orvane::record_blocks(orvane::sieve_source(), 1, 1000, 5);
+  for (orvane::LengthRecord& length : record.lengths) {
+    for (std::uint64_t& end : length.first_end)
+      if (end == 0) end = 1000;
+    length.seen = length.total;
+  }
+  std::string const bytes = orvane::checkpoint_bytes(task, record);
+  ProgramResult const expected =
+      test_support::run_program(ORVANE_PATH, "orvane", {"--checkpoint", dir.write("alone.ckpt", bytes), "1000"});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  ASSERT_EQ(expected.out, "F(1000) = 3\n16 of 24 strict patterns of length 4 occurred by 1000\n");
+  std::vector<std::string> arguments = mpirun_arguments(3, {"--checkpoint", dir.write("job.ckpt", bytes), "1000"});
+  arguments.insert(arguments.begin(), {"60", MPIEXEC_PATH});
+  ProgramResult const got = test_support::run_program("/usr/bin/timeout", "timeout", arguments);
+  EXPECT_EQ(got.out, expected.out);
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
 }
 
 // Too little memory on the ranks (2 GB of address space each, 3.6 GiB
