@@ -38,7 +38,7 @@ std::set<std::string> long_options(std::string const& text) {
 
 TEST(Docs, ManualHelpAndReadmeListTheSameOptions) {
   std::set<std::string> const help = long_options(test_support::run_program(ORVANE_PATH, "orvane", {"--help"}).out);
-  std::set<std::string> const manual = long_options(read_file(SOURCE_DIR "/man/orvane.1"));
+  std::set<std::string> const manual = long_options(read_file(MANUAL_DIR "/orvane.1"));
   std::string const readme = read_file(SOURCE_DIR "/README.md");
   std::string const section =
       readme.substr(readme.find("\n## orvane\n"), readme.find("\n## quorvel\n") - readme.find("\n## orvane\n"));
