@@ -1,4 +1,4 @@
-// The manual page, --help and the README list the same options of orvane.
+// The manual page, --help and the docs list the same options of orvane.
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>
@@ -36,15 +36,22 @@ std::set<std::string> long_options(std::string const& text) {
   return options;
 }
 
-TEST(Docs, ManualHelpAndReadmeListTheSameOptions) {
+// The manual and the detailed usage list every option of --help, and the
+// README's short table only options that exist.
+TEST(Docs, ManualHelpAndDocsListTheSameOptions) {
   std::set<std::string> const help = long_options(test_support::run_program(ORVANE_PATH, "orvane", {"--help"}).out);
   std::set<std::string> const manual = long_options(read_file(MANUAL_DIR "/orvane.1"));
-  std::string const readme = read_file(SOURCE_DIR "/README.md");
+  std::string const usage = read_file(SOURCE_DIR "/docs/usage.md");
   std::string const section =
-      readme.substr(readme.find("\n## orvane\n"), readme.find("\n## quorvel\n") - readme.find("\n## orvane\n"));
-  std::set<std::string> const in_readme = long_options(section);
+      usage.substr(usage.find("\n## orvane\n"), usage.find("\n## quorvel\n") - usage.find("\n## orvane\n"));
+  std::set<std::string> const in_usage = long_options(section);
+  std::string const readme = read_file(SOURCE_DIR "/README.md");
+  std::size_t const table = readme.find("\n## Options that matter most\n");
+  std::set<std::string> const in_readme = long_options(readme.substr(table, readme.find("\n## ", table + 1) - table));
   EXPECT_EQ(manual, help);
-  EXPECT_EQ(in_readme, help);
+  EXPECT_EQ(in_usage, help);
+  for (std::string const& option : in_readme) EXPECT_TRUE(help.contains(option)) << option;
+  EXPECT_TRUE(in_readme.contains("--atlas") && in_readme.contains("--from")) << in_readme.size();
   EXPECT_TRUE(help.contains("--atlas") && help.contains("--from") && help.contains("--threads")) << help.size();
 }
 
