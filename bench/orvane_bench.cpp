@@ -1,6 +1,6 @@
 // The census program's sieve and census, each beside its plain form in the
 // same run: ns per value, ns per block.
-#include "compute_f.hpp"
+#include "census_task.hpp"
 #include "orvane_reference.hpp"
 #include "totients_through.hpp"
 

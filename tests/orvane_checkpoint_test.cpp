@@ -1,7 +1,7 @@
 // Checkpoints: the file format and its faults, then the program stopped and
 // resumed, compared byte for byte with the run that was never stopped.
+#include "census_task.hpp"
 #include "checkpoint.hpp"
-#include "compute_f.hpp"
 #include "status_line.hpp"
 #include "stop_signals.hpp"
 #include "support/program.hpp"

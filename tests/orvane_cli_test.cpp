@@ -1,5 +1,5 @@
 // The built orvane end to end, and checked against the built quorvel.
-#include "compute_f.hpp"
+#include "census_task.hpp"
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The census core against known values and against a brute force that shares
 // none of its methods: totients by counting gcds, patterns by comparing pairs.
 #include "block_ranks.hpp"
-#include "compute_f.hpp"
+#include "census_task.hpp"
 #include "strict_pattern.hpp"
 #include "totients_through.hpp"
 

@@ -2,7 +2,7 @@
 // 2^32 are streamed and the powers' steps come within reach of 2^64: 3^40,
 // 10^19, p^2 for the first prime p above 2^31.5, and the last indices.
 // Against the totients of the factored values. Seconds for each window.
-#include "compute_f.hpp"
+#include "census_task.hpp"
 #include "totients_through.hpp"
 
 #include "orvane_reference.hpp"

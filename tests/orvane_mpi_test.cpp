@@ -1,8 +1,8 @@
 // orvane-mpi under mpirun on this machine: the same output as orvane for 2 to
 // 4 ranks, and a failure on any rank ends the job with one message, a
 // non-zero status and no report.
+#include "census_task.hpp"
 #include "checkpoint.hpp"
-#include "compute_f.hpp"
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>

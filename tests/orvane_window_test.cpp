@@ -2,8 +2,8 @@
 // against the plain census over the same window, merged from any split, and
 // far out against totients of factored values.
 #include "census_record.hpp"
-#include "chunk_schedule.hpp"
-#include "compute_f.hpp"
+#include "census_task.hpp"
+#include "threads.hpp"
 #include "totients_through.hpp"
 
 #include "orvane_reference.hpp"
@@ -284,8 +284,8 @@ TEST(Threads, AWorkerThatCannotStartEndsTheRunCleanly) {
   few.chunk_size = 1000;
   few.scheduler = orvane::thread_scheduler(64);
   few.source = [&](std::uint64_t first, std::uint64_t last, orvane::SegmentConsumer const& consume) {
-    auto const tasks = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                              std::filesystem::directory_iterator()));
+    auto const tasks = static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
     {
       std::lock_guard hold(lock);
       most_threads = std::max(most_threads, tasks);

@@ -1,7 +1,7 @@
 // The census program's plain census, the oracle of the fast one.
 #pragma once
 
-#include "compute_f.hpp"
+#include "census_task.hpp"
 #include "progress.hpp"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "census_record.hpp"
-#include "chunk_schedule.hpp"
-#include "compute_f.hpp"
+#include "census_task.hpp"
+#include "threads.hpp"
 #include "totients_through.hpp"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 //   mpi_faults stop 0    rank 0 runs out of memory as it merges
 // The job must end, with one message from the failing rank and a non-zero
 // status, never wait for the failed rank forever.
-#include "compute_f.hpp"
-#include "mpi_census.hpp"
+#include "census_task.hpp"
+#include "mpi_schedule.hpp"
 
 #include <mpi.h>
 

@@ -7,7 +7,7 @@
 // merge and while it waits, and shows progress a few times a second from a
 // shared count of values swept. Merging is exact, so the result is the same
 // for any number of threads.
-#include "chunk_schedule.hpp"
+#include "threads.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -22,22 +22,6 @@
 
 namespace orvane {
 namespace {
-
-MergedChunks run_here(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
-                      ProgressFn const& progress) {
-  MergedChunks out{std::move(start)};
-  std::atomic<std::uint64_t> swept{0};
-  std::uint64_t const total = plan.last - plan.first + 1;
-  for (std::uint64_t i = 0; i < plan.count(); ++i) {
-    merge_into(out.record, work(plan.chunk_first(i), plan.chunk_last(i), swept));
-    if (progress) progress(plan.chunk_last(i) - plan.first + 1, total);
-    if (stop(out.record)) {
-      out.stopped = true;
-      break;
-    }
-  }
-  return out;
-}
 
 // The worker threads of one run, joined when it ends by any path: a merge,
 // a progress or stop hook that throws, or a thread that cannot start.
@@ -164,22 +148,6 @@ std::uint64_t records_held(unsigned threads, std::uint64_t chunks) {
 
 ThreadStartFailure::ThreadStartFailure(std::error_code code)
     : std::runtime_error("cannot start a worker thread: " + code.message()) {}
-
-ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size) {
-  std::uint64_t const width = last - first; // one less than the number of ends
-  std::uint64_t size = width / (std::uint64_t{workers} * 64) + 1;
-  size = std::clamp<std::uint64_t>(size, std::min<std::uint64_t>(min_size, std::uint64_t{1} << 32),
-                                   std::uint64_t{1} << 32);
-  ChunkPlan plan{first, last, size};
-  std::uint64_t const count = plan.count();
-  if (workers > 1 && size >= 4 && count > 2 * std::uint64_t{workers}) {
-    plan.head_count = count - workers;
-    plan.tail_size = size / 4;
-  }
-  return plan;
-}
-
-ChunkScheduler calling_thread_scheduler() { return ChunkScheduler{1, run_here, {}}; }
 
 ChunkScheduler thread_scheduler(unsigned threads) {
   threads = std::max(threads, 1u);

@@ -4,7 +4,7 @@
 // checkpoint left off.
 #pragma once
 
-#include "compute_f.hpp"
+#include "census.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,9 @@
 // Euler's totient in 64-bit entries, segment by segment in ascending order
-// from any index, or as one whole table.
+// from any index: a sweep and its segments.
 #pragma once
+
+#include "buckets.hpp"
+#include "sieving_primes.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -8,56 +11,6 @@
 #include <vector>
 
 namespace orvane {
-
-// An odd prime power q = p^e <= last, with p <= sqrt(last), sieved one
-// multiple at a time: each multiple's phi gains the factor p - 1 (e = 1) or
-// p (e > 1), and its cofactor loses one factor p.
-struct SievingPower {
-  std::uint64_t q;
-  std::uint64_t phi_factor;
-  std::uint64_t inverse_p; // p * inverse_p = 1 modulo 2^64
-};
-
-// Primes above this are large: a segment holds at most one multiple of each
-// (segments are at most this long when there are large primes), so they
-// wait in buckets for the segment that holds their next multiple instead of
-// visiting every segment; their higher powers are found at each multiple.
-inline constexpr std::uint64_t large_prime_threshold = std::uint64_t{1} << 15;
-
-// The sieving primes of every sweep that ends by some last, found once and
-// read by many sweeps at a time: the chunks of a census on its threads.
-struct SievingPrimes {
-  std::vector<SievingPower> small;  // the powers of the primes up to the threshold
-  std::vector<std::uint32_t> large; // the primes above it, up to sqrt(last) < 2^32
-};
-using SievingPowers = std::shared_ptr<SievingPrimes const>;
-SievingPowers find_sieving_powers(std::uint64_t last);
-
-// A large prime waiting for a segment, in 64 bits: the offset of its
-// multiple from the segment's start (below 2^15) in the lowest 15 bits,
-// p^-1 modulo 2^17 in the 17 above, from which two Newton steps give p^-1
-// modulo 2^64, and p in the upper 32.
-using BucketEntry = std::uint64_t;
-inline constexpr unsigned bucket_offset_bits = 15;
-
-// The entries waiting for one segment are a stack of fixed blocks of 8 KiB.
-// Once the segment is sieved its blocks go back to a list of spare ones, so
-// a sweep holds about as many blocks as entries wait at once, and never
-// copies an entry to grow a list.
-struct BucketBlock {
-  static constexpr std::uint32_t capacity = 1014;
-  static constexpr std::uint32_t lookahead = 8; // entries read past the last to fetch ahead
-  BucketBlock* below;                           // the block filled before this one for the same segment
-  BucketEntry entries[capacity + lookahead];    // what is past the last is old entries or zero
-};
-
-// A bucket: its top block, and where the next entry goes there. A
-// placement writes through the cursor, and reads no block header.
-struct Bucket {
-  BucketBlock* top = nullptr;
-  BucketEntry* cursor = nullptr;
-  BucketEntry* end = nullptr; // top's entries + capacity: the top is full when the cursor reaches it
-};
 
 // An entry while the sieve runs: phi of the part of the index factored so
 // far, and the part that is left.
@@ -101,10 +54,6 @@ struct TotientSegments {
 // segment of the whole range rather than keeping them: a range narrower than
 // 2^20 whose list of powers would pass 64 MiB (last above about 6.6e16).
 bool streams_sieving_primes(std::uint64_t first, std::uint64_t last);
-
-// The buckets in the ring of a sweep over last - first + 1 = width + 1
-// indices whose largest prime step is longest_step.
-std::uint64_t bucket_ring_size(std::uint64_t longest_step, std::uint64_t segment_size, std::uint64_t width);
 
 // Starts a sweep over first..last in segments of at most segment_size
 // indices (one segment of the whole range when the primes are streamed),
@@ -156,14 +105,6 @@ void for_each_totient_segment(std::uint64_t first, std::uint64_t last, std::size
   TotientSegments segments = start_totient_segments(first, last, segment_size, powers);
   sweep_totient_segments(segments, consume);
 }
-
-// phi(0..n): entry i holds phi(i) for i >= 1, entry 0 holds 0.
-std::vector<std::uint64_t> totients_through(std::uint64_t n);
-
-// Bounds on the number of small powers and of large primes a sweep through n
-// sieves with.
-std::uint64_t small_power_bound(std::uint64_t n);
-std::uint64_t large_prime_bound(std::uint64_t n);
 
 // Bytes a sweep over first..last holds at its peak: the sieving powers
 // (reserved once at their bound) or the streamed primes' sieve, the small

@@ -1,7 +1,7 @@
 // The census program's entry: arguments in, report out.
 #pragma once
 
-#include "compute_f.hpp"
+#include "census_task.hpp"
 #include "progress.hpp"
 
 #include <cstdint>

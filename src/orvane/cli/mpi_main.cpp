@@ -1,5 +1,5 @@
 // orvane-mpi: the census program as one rank of an MPI job.
-#include "mpi_census.hpp"
+#include "mpi_launch.hpp"
 
 #include <cstdio>
 #include <malloc.h>

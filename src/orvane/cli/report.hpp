@@ -1,7 +1,7 @@
 // What the census program prints for a finished census.
 #pragma once
 
-#include "compute_f.hpp"
+#include "census_task.hpp"
 #include "options.hpp"
 
 #include <cstdint>

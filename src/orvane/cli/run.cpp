@@ -5,9 +5,8 @@
 #include "run.hpp"
 
 #include "block_ranks.hpp"
+#include "census_task.hpp"
 #include "checkpoint.hpp"
-#include "chunk_schedule.hpp"
-#include "compute_f.hpp"
 #include "memory.hpp"
 #include "options.hpp"
 #include "report.hpp"
