@@ -1,41 +1,25 @@
-// Euler's totient phi(0..n) in 64-bit entries by a segmented sieve.
+// Euler's totient phi(first..last) in 64-bit entries by a segmented sieve.
 //
 // phi is multiplicative. An entry starts as phi of nothing, 1, with a
-// cofactor, the index itself. Each odd prime power q = p^e <= n with
-// p <= sqrt(n) then visits its multiples: phi gains p - 1 for e = 1 and p
+// cofactor, the index itself. Each odd prime power q = p^e <= last with
+// p <= sqrt(last) then visits its multiples: phi gains p - 1 for e = 1 and p
 // for e > 1, and the cofactor loses one factor p. That division is exact,
 // so it is a multiplication by p's inverse modulo 2^64: no hardware divide.
 // The first powers of 3, 5, 7, 11 and 13 repeat with period 15015 and are
 // laid down from one period computed at the start. What is left of the
-// cofactor is a power of 2 times 1 or the one prime factor above sqrt(n),
-// and both are added at the end.
-//
-// Small and large primes. The powers of the primes up to 2^15 visit every
-// segment. A prime above 2^15 has at most one multiple in a segment of
-// 2^15, so it waits in a bucket, one for each coming segment in a ring, and
-// is visited only by the segment that holds its next multiple: a segment
-// costs the multiples it holds, not the number of sieving primes. At each
-// multiple the higher powers of the prime are found by exact division
-// (t = m p^-1 is m / p when t p < 2^64), so they need no entries of their
-// own. An entry is 8 bytes: p, the offset of its multiple in the segment,
-// and p^-1 modulo 2^17, which two Newton steps take to p^-1 modulo 2^64.
-// The buckets are stacks of 8 KiB blocks, spare again once read.
-//
-// The sieving primes, the odd p <= sqrt(n), come from a sieve of
-// Eratosthenes.
+// cofactor is a power of 2 times 1 or the one prime factor above sqrt(last),
+// and both are added at the end. The powers of the primes up to 2^15 visit
+// every segment; the larger primes wait in buckets (buckets.cpp), and a
+// narrow window far out finds its primes as it uses them
+// (streamed_primes.cpp).
 //
 // A sweep may start at any index: each power's first multiple there takes
-// one division, and the indices below are never visited. A narrow window far
-// out (near 2^64 the primes to 2^32 would take gigabytes as a list) is one
-// segment, and its primes come from a sieve of Eratosthenes as they are
-// used, each power placed by one division.
+// one division, and the indices below are never visited.
 //
 // Cost: about 1.4 strided updates per index at n = 2e8 (the sum of 1/q over
-// the powers), no hardware divide past the start; memory 16 bytes of
-// scratch per segment position, 24 bytes per small power and 4 per large
-// prime shared by every sweep of a census, and in each sweep 8 for each
-// small power's next multiple and 8 for each large prime's bucket entry
-// (with up to one begun block for each segment the sweep spans).
+// the powers), no hardware divide past the start; memory (sieving_memory):
+// 16 bytes of scratch and 8 of values per segment position, the period,
+// 8 bytes for each small power's next multiple, and the buckets.
 // No index or step passes 2^64 - 1, so any last is allowed.
 #include "segments.hpp"
 
