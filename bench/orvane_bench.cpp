@@ -65,7 +65,7 @@ void BM_ComputeFPlain(benchmark::State& state) {
 BENCHMARK(BM_ComputeFPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CensusThrough(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(orvane::census_through(census_n));
+  for (auto _ : state) benchmark::DoNotOptimize(orvane::census({1, census_n}));
   per_item(state, census_n);
 }
 BENCHMARK(BM_CensusThrough)->Unit(benchmark::kMillisecond);

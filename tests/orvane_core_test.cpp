@@ -222,7 +222,7 @@ TEST(ComputeF, AgreesWithTheDefinitionForEveryNThrough400) {
   for (std::uint64_t n = 0; n <= 400; ++n) {
     Census const expected = census_by_definition(n);
     ASSERT_EQ(orvane_reference::census(std::span(phi).first(n + 1), n), expected) << n;
-    ASSERT_EQ(orvane::census_through(n), expected) << n;
+    ASSERT_EQ(orvane::census({1, n}), expected) << n;
     ASSERT_EQ(orvane::compute_f(phi, n), expected.result) << n;
   }
 }
@@ -238,13 +238,13 @@ TEST(ComputeF, AgreesWithThePlainCensus) {
   for (std::uint64_t n : {100000u, 314159u, 1000000u}) bounds.push_back(n);
   for (std::uint64_t n : bounds) {
     Census const expected = orvane_reference::census(std::span(phi).first(n + 1), n);
-    ASSERT_EQ(orvane::census_through(n), expected) << n;
+    ASSERT_EQ(orvane::census({1, n}), expected) << n;
   }
 }
 
 TEST(ComputeF, FirstCutoffsAndTheNextLength) {
   Table const phi = orvane::totients_through(100000);
-  Census const at_1000 = orvane::census_through(1000);
+  Census const at_1000 = orvane::census({1, 1000});
   EXPECT_EQ(at_1000.result, (FCensusResult{3, 16, 24}));
   EXPECT_EQ(at_1000.cutoffs, (std::vector<std::uint64_t>{1, 6, 315}));
   // Around the first cutoff of length 3.

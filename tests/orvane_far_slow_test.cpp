@@ -48,8 +48,7 @@ TEST(WindowNearTheTop, SieveAndCensusAgreeWithFactoredValues) {
       return true;
     });
     ASSERT_EQ(sieved, plain) << w.from;
-    EXPECT_EQ(orvane::census_window(w.from, w.n), orvane_reference::census_of_values(plain, offset, w.from, w.n))
-        << w.from;
+    EXPECT_EQ(orvane::census({w.from, w.n}), orvane_reference::census_of_values(plain, offset, w.from, w.n)) << w.from;
   }
 }
 

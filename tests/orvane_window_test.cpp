@@ -60,10 +60,10 @@ TEST(Window, AgreesWithThePlainCensus) {
   Table const phi = orvane::totients_through(70000);
   for (Window const w : windows_to_check()) {
     Census const expected = orvane_reference::census(phi, w.from, w.n);
-    ASSERT_EQ(orvane::census_window(w.from, w.n), expected) << w.from << ".." << w.n;
+    ASSERT_EQ(orvane::census({w.from, w.n}), expected) << w.from << ".." << w.n;
   }
   // The whole census is the window from 1.
-  EXPECT_EQ(orvane::census_window(1, 1000), orvane::census_through(1000));
+  EXPECT_EQ(orvane::census({1, 1000}), orvane::census({1, 1000}));
 }
 
 // Every length through K swept in full, and the blocks of each pattern
@@ -72,7 +72,7 @@ TEST(Window, LengthsAndCountsAgreeWithThePlainCensus) {
   Table const phi = orvane::totients_through(70000);
   auto const check = [&](std::uint64_t from, std::uint64_t n, std::uint64_t lengths, bool counts) {
     Census const expected = orvane_reference::census(phi, from, n, {}, lengths, counts);
-    ASSERT_EQ(orvane::census_task({from, n, lengths, counts}), expected)
+    ASSERT_EQ(orvane::census({from, n, lengths, counts}), expected)
         << from << ".." << n << ", lengths " << lengths << (counts ? ", counted" : "");
   };
   for (std::uint64_t n = 0; n <= 3000; ++n) check(1, n, 6, true);
@@ -91,8 +91,10 @@ TEST(Window, LongerLengthsJoinAsShorterOnesComplete) {
       std::uint64_t const n = 1 + random() % 3000;
       std::uint64_t const from = i % 2 ? 1 : 1 + random() % n;
       Census const expected = orvane_reference::census(phi, from, n);
-      ASSERT_EQ(orvane::census(from, n, orvane::sieve_source(), {}, first_length), expected)
-          << from << ".." << n << " from length " << first_length;
+      orvane::CensusRun run;
+      run.source = orvane::sieve_source();
+      run.first_length = first_length;
+      ASSERT_EQ(orvane::census(from, n, run), expected) << from << ".." << n << " from length " << first_length;
     }
 }
 
@@ -154,8 +156,7 @@ TEST(Window, FarOut) {
       return true;
     });
     ASSERT_EQ(sieved, plain) << w.from;
-    EXPECT_EQ(orvane::census_window(w.from, w.n), orvane_reference::census_of_values(plain, offset, w.from, w.n))
-        << w.from;
+    EXPECT_EQ(orvane::census({w.from, w.n}), orvane_reference::census_of_values(plain, offset, w.from, w.n)) << w.from;
   }
 }
 

@@ -86,15 +86,6 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
   }
 }
 
-Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, ProgressFn const& progress,
-              std::uint64_t first_length) {
-  CensusRun run;
-  run.source = source;
-  run.progress = progress;
-  run.first_length = first_length;
-  return census(from, n, run);
-}
-
 ChunkPlan census_chunk_plan(CensusTask const& task, unsigned workers) {
   std::uint64_t const first = std::max<std::uint64_t>(task.from, 1);
   std::uint64_t const K = starting_length(first, task.n, first_recorded_length, task.lengths);

@@ -15,16 +15,6 @@
 
 namespace orvane {
 
-// What a census is asked: the blocks that end at from..n; every length
-// 1..lengths swept over all of them (beyond F + 1 and the counting bound);
-// and whether the blocks of each pattern are counted.
-struct CensusTask {
-  std::uint64_t from = 1;
-  std::uint64_t n = 0;
-  std::uint64_t lengths = 0;
-  bool counts = false;
-};
-
 // The length recorded from the start: F(n) + 1 <= 5 for every n within
 // reach (F(10^10) = 4). A longer one joins when it completes.
 inline constexpr std::uint64_t first_recorded_length = 5;
@@ -57,12 +47,11 @@ struct CensusRun {
 std::uint64_t starting_length(std::uint64_t from, std::uint64_t n, std::uint64_t first_length = first_recorded_length,
                               std::uint64_t lengths = 0);
 
-// F, the next length, the first cutoffs and the first ends of every pattern,
-// over the blocks that end at from..n (from >= 1): the records of chunks of
-// block ends, merged in order.
+// The driver behind census(task, hooks, threads) (<orvane/census.hpp>), with
+// every choice a scheduler or a test makes: F, the next length, the first
+// cutoffs and the first ends of every pattern, over the blocks that end at
+// from..n (from >= 1), from the records of chunks of block ends merged in order.
 Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run);
-Census census(std::uint64_t from, std::uint64_t n, TotientSource const& source, ProgressFn const& progress = {},
-              std::uint64_t first_length = first_recorded_length);
 
 // The fewest block ends of the chunks of first..last for workers, and the
 // plan: each chunk places every large sieving prime once and starts, fills

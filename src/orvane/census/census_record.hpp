@@ -3,6 +3,8 @@
 // both, so a census can be cut into chunks, counted apart and put together.
 #pragma once
 
+#include <orvane/census.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,34 +20,6 @@ namespace orvane {
 // number of length k + 1 modulo k!.
 std::uint64_t pattern_number(std::vector<std::uint64_t> const& ranks);
 std::vector<std::uint64_t> pattern_of_number(std::uint64_t number, std::uint64_t k);
-
-// Lengths with more patterns than this are kept in a hash map, not an array.
-inline constexpr std::uint64_t dense_pattern_limit = std::uint64_t{1} << 22;
-
-// The first ends of the patterns of one length, by number; 0 for a pattern
-// not seen (no block ends at 0).
-struct LengthRecord {
-  std::uint64_t length = 0;
-  std::uint64_t total = 0;                                 // length!
-  std::uint64_t seen = 0;                                  // patterns with a first end
-  std::vector<std::uint64_t> first_end;                    // when total <= dense_pattern_limit
-  std::unordered_map<std::uint64_t, std::uint64_t> sparse; // beyond it
-  // In a record that counts: the blocks whose strict length, up to the
-  // record's longest length K, is this length (at least it, for length K),
-  // by number, beside first_end or in the map beside sparse.
-  std::vector<std::uint64_t> exact_blocks;
-  std::unordered_map<std::uint64_t, std::uint64_t> sparse_exact_blocks;
-  friend bool operator==(LengthRecord const&, LengthRecord const&) = default;
-};
-
-// The record of the blocks that end at first..last, for every length 1..K.
-struct CensusRecord {
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;
-  std::vector<LengthRecord> lengths; // lengths[k - 1] for length k
-  bool counts = false;               // the blocks of each pattern are counted
-  friend bool operator==(CensusRecord const&, CensusRecord const&) = default;
-};
 
 std::uint64_t factorial(std::uint64_t k);
 

@@ -2,12 +2,11 @@
 // current stage. An empty function reports nothing.
 #pragma once
 
+#include <orvane/census.hpp>
+
 #include <cstdint>
-#include <functional>
 
 namespace orvane {
-
-using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // How many steps of a loop run between two reports.
 inline constexpr std::uint64_t progress_interval = 1u << 16;

@@ -10,37 +10,6 @@
 
 namespace orvane {
 
-struct FCensusResult {
-  // F(n): the largest k such that all k! strict patterns of length k occur
-  // among the blocks of length k that end at or before n.
-  std::uint64_t f = 0;
-  // When length f + 1 was swept to n without completing: how many of its
-  // strict patterns occurred, and (f + 1)!. Otherwise 0 and nothing.
-  std::uint64_t next_seen = 0;
-  std::optional<std::uint64_t> next_total;
-  friend bool operator==(FCensusResult const&, FCensusResult const&) = default;
-};
-
-// The census with what it found on the way, over the blocks that end at
-// from..n (a block of length k counts when max(from, k) <= e <= n).
-struct Census {
-  FCensusResult result;
-  // cutoffs[k - 1]: the end of the block at which the last of the k!
-  // patterns of length k first occurred, for k = 1..f.
-  std::vector<std::uint64_t> cutoffs;
-  // For each length swept, 1..f and then f + 1 when it was swept:
-  // first_ends[k - 1][i] is the end of the first block with the i-th pattern
-  // of length k in lexicographic order of its ranks, or 0 when none has it.
-  // And then each longer length asked for, through CensusTask::lengths.
-  std::vector<std::vector<std::uint64_t>> first_ends;
-  // When the blocks were counted, for each length of first_ends: how many
-  // strict blocks have each pattern (in the same order), and how many blocks
-  // of that length have a tie.
-  std::vector<std::vector<std::uint64_t>> blocks;
-  std::vector<std::uint64_t> tie_blocks;
-  friend bool operator==(Census const&, Census const&) = default;
-};
-
 // Whether length k has at least k! blocks among those that end at from..n.
 bool within_counting_bound(std::uint64_t k, std::uint64_t from, std::uint64_t n);
 

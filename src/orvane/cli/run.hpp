@@ -18,7 +18,7 @@ struct CensusEngine {
 };
 
 // The segmented census.
-inline constexpr CensusEngine segmented_census{census_task, census_budget};
+inline constexpr CensusEngine segmented_census{census, census_budget};
 
 // How the program runs among others: alone, or as one rank of an MPI job,
 // where every rank parses the same arguments and counts, and one speaks.

@@ -10,13 +10,7 @@
 
 namespace orvane {
 
-Census census_through(std::uint64_t n, ProgressFn const& progress) { return census_window(1, n, progress); }
-
-Census census_window(std::uint64_t from, std::uint64_t n, ProgressFn const& progress, unsigned threads) {
-  return census_task(CensusTask{from, n}, CensusHooks{progress, {}, {}}, threads);
-}
-
-Census census_task(CensusTask const& task, CensusHooks const& hooks, unsigned threads) {
+Census census(CensusTask const& task, CensusHooks const& hooks, unsigned threads) {
   CensusRun run;
   run.progress = hooks.progress;
   run.resume = hooks.resume;
