@@ -60,15 +60,16 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
     ChunkWork const work = [&](std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept) {
       return record_blocks(source, first_end, last_end, K, run.counts, &swept);
     };
-    // Length K complete while K + 1 is admitted: it has to be recorded too.
-    StopTest const stop = [&](CensusRecord const& merged) {
-      if (run.watch) run.watch(merged);
+    // The census grows a length when length K is complete while K + 1 is
+    // admitted; the run's own watch (the checkpoints) sees every merged record.
+    StopTest const grows = [&](CensusRecord const& merged) {
       LengthRecord const& top = merged.lengths.back();
       return top.seen == top.total && within_counting_bound(K + 1, first, n);
     };
     MergedChunks merged;
     if (start.last >= last) { // nothing left to sweep
-      merged.stopped = scheduler.agree ? scheduler.agree(stop(start)) : stop(start);
+      if (run.watch) run.watch(start);
+      merged.stopped = scheduler.agree ? scheduler.agree(grows(start)) : grows(start);
       merged.record = std::move(start);
     } else {
       std::uint64_t const begin = start.last + 1;
@@ -79,7 +80,7 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
       ProgressFn progress;
       if (run.progress)
         progress = [&](std::uint64_t done, std::uint64_t) { run.progress(done + (begin - first), last - first + 1); };
-      merged = scheduler.run(plan, std::move(start), work, stop, progress);
+      merged = scheduler.run(plan, std::move(start), work, grows, run.watch, progress);
     }
     if (!merged.stopped) return census_of_record(merged.record, first, n, run.lengths);
     ++K; // and sweep again from the start, so far only up to a first cutoff

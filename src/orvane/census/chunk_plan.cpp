@@ -8,13 +8,14 @@ namespace orvane {
 namespace {
 
 MergedChunks run_here(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
-                      ProgressFn const& progress) {
+                      MergeWatch const& watch, ProgressFn const& progress) {
   MergedChunks out{std::move(start)};
   std::atomic<std::uint64_t> swept{0};
   std::uint64_t const total = plan.last - plan.first + 1;
   for (std::uint64_t i = 0; i < plan.count(); ++i) {
     merge_into(out.record, work(plan.chunk_first(i), plan.chunk_last(i), swept));
     if (progress) progress(plan.chunk_last(i) - plan.first + 1, total);
+    if (watch) watch(out.record);
     if (stop(out.record)) {
       out.stopped = true;
       break;

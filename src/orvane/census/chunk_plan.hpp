@@ -50,9 +50,14 @@ using ChunkWork =
     std::function<CensusRecord(std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept)>;
 
 // Whether the record merged so far (the start and the chunks merged in
-// order from the first) ends the run. Called on the merging thread after
-// each merge, and while it waits for the next chunk, a few times a second.
+// order from the first) ends the run: for the census, whether it grows a
+// length. Called on the merging thread after each merge, and while it waits
+// for the next chunk, a few times a second.
 using StopTest = std::function<bool(CensusRecord const& merged)>;
+
+// A look at the record merged so far, before each stop test (to write
+// checkpoints, say). Empty: none.
+using MergeWatch = std::function<void(CensusRecord const& merged)>;
 
 struct MergedChunks {
   CensusRecord record; // the start and the chunks merged, from the first on
@@ -61,10 +66,11 @@ struct MergedChunks {
 
 // Runs the chunks and merges their records in order into the start record
 // (the record of the ends before the plan's first), until all are merged or
-// stop holds for the merged prefix. Progress counts the values swept.
+// stop holds for the merged prefix, which watch sees first. Progress counts
+// the values swept.
 struct ChunkScheduler {
   unsigned workers = 1;
-  std::function<MergedChunks(ChunkPlan const&, CensusRecord start, ChunkWork const&, StopTest const&,
+  std::function<MergedChunks(ChunkPlan const&, CensusRecord start, ChunkWork const&, StopTest const&, MergeWatch const&,
                              ProgressFn const&)>
       run;
   // When there is nothing left to run: the stop test's answer for the

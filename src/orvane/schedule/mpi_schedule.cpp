@@ -72,7 +72,7 @@ CensusRecord count_chunk(ChunkPlan const& plan, std::uint64_t i, ChunkWork const
   StopTest const never = [](CensusRecord const&) { return false; };
   std::atomic<std::uint64_t> nothing{0};
   CensusRecord empty = work(pieces.first, pieces.first - 1, nothing); // no ends: the empty record
-  return thread_scheduler(threads).run(pieces, std::move(empty), work, never, {}).record;
+  return thread_scheduler(threads).run(pieces, std::move(empty), work, never, {}, {}).record;
 }
 
 void send_words(std::vector<std::uint64_t> const& words, int to, int tag, MPI_Comm comm) {
@@ -106,7 +106,8 @@ void count_for_rank_0(ChunkPlan const& plan, ChunkWork const& work, unsigned thr
 
 // Rank 0: hands out chunks, counts its own, merges in order.
 MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
-                                ProgressFn const& progress, unsigned threads, MPI_Comm comm, int ranks) {
+                                MergeWatch const& watch, ProgressFn const& progress, unsigned threads, MPI_Comm comm,
+                                int ranks) {
   std::uint64_t const count = plan.count();
   std::uint64_t const total = plan.last - plan.first + 1;
   std::uint64_t next = 0, merged = 0;
@@ -171,6 +172,7 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, Chunk
         merge_into(out.record, record);
         if (progress) progress(plan.chunk_last(merged) - plan.first + 1, total);
         ++merged;
+        if (watch) watch(out.record);
         out.stopped = stop(out.record);
       }
       if (!busy) {
@@ -178,6 +180,7 @@ MergedChunks hand_out_and_merge(ChunkPlan const& plan, CensusRecord start, Chunk
         // Between merges, a few times a second: the stop test sees the record as it is.
         if (!out.stopped && std::chrono::steady_clock::now() - last_look > std::chrono::milliseconds(200)) {
           last_look = std::chrono::steady_clock::now();
+          if (watch) watch(out.record);
           out.stopped = stop(out.record);
         }
       }
@@ -202,7 +205,8 @@ ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
     return answer != 0;
   };
   auto const run = [comm, threads, ranks, agree](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work,
-                                                 StopTest const& stop, ProgressFn const& progress) {
+                                                 StopTest const& stop, MergeWatch const& watch,
+                                                 ProgressFn const& progress) {
     int rank = 0;
     MPI_Comm_rank(comm, &rank);
     MergedChunks out;
@@ -210,7 +214,7 @@ ChunkScheduler mpi_scheduler(MPI_Comm comm, unsigned threads) {
     // chunk too) ends the job: the other ranks would wait for this one forever.
     try {
       if (rank == 0)
-        out = hand_out_and_merge(plan, std::move(start), work, stop, progress, threads, comm, ranks);
+        out = hand_out_and_merge(plan, std::move(start), work, stop, watch, progress, threads, comm, ranks);
       else
         count_for_rank_0(plan, work, threads, comm);
     } catch (...) {

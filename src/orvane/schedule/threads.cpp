@@ -59,7 +59,7 @@ private:
 };
 
 MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
-                            ProgressFn const& progress, unsigned threads) {
+                            MergeWatch const& watch, ProgressFn const& progress, unsigned threads) {
   std::uint64_t const count = plan.count();
   std::uint64_t const total = plan.last - plan.first + 1;
   std::atomic<std::uint64_t> next{0};
@@ -112,6 +112,7 @@ MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork
     if (!waiting.contains(merged)) {
       lock.unlock();
       if (progress) progress(std::min(swept.load(), total), total);
+      if (watch) watch(out.record);
       out.stopped = stop(out.record);
       continue;
     }
@@ -119,6 +120,7 @@ MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork
     waiting.erase(merged);
     lock.unlock();
     merge_into(out.record, record);
+    if (watch) watch(out.record);
     out.stopped = stop(out.record);
     if (progress) progress(std::min(swept.load(), total), total);
     {
@@ -152,8 +154,8 @@ ThreadStartFailure::ThreadStartFailure(std::error_code code)
 ChunkScheduler thread_scheduler(unsigned threads) {
   threads = std::max(threads, 1u);
   auto const run = [threads](ChunkPlan const& plan, CensusRecord start, ChunkWork const& work, StopTest const& stop,
-                             ProgressFn const& progress) {
-    return run_on_threads(plan, std::move(start), work, stop, progress, threads);
+                             MergeWatch const& watch, ProgressFn const& progress) {
+    return run_on_threads(plan, std::move(start), work, stop, watch, progress, threads);
   };
   return ChunkScheduler{threads, run, {}};
 }
