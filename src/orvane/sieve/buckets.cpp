@@ -71,8 +71,6 @@ constexpr std::uint64_t inverse_17_mask = (std::uint64_t{1} << 17) - 1;
   *bucket.cursor++ = entry;
 }
 
-} // namespace
-
 // Puts p, whose next multiple is j, into the bucket of j's segment, with
 // the bits of p^-1 the entry carries.
 void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t j) {
@@ -81,6 +79,15 @@ void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t
   std::uint64_t const offset = from_first % segments.segment_size;
   push_entry(segments, segments.buckets[segment & (segments.buckets.size() - 1)],
              p << 32 | (inverse_mod_2_64(p) & inverse_17_mask) << bucket_offset_bits | offset);
+}
+
+} // namespace
+
+void place_large_primes(TotientSegments& segments, std::span<std::uint32_t const> large) {
+  for (std::uint32_t p : large) {
+    std::uint64_t const j = first_multiple(p, segments.first);
+    if (j != 0 && j <= segments.last) place_large_prime(segments, p, j);
+  }
 }
 
 // The large primes whose next multiple lies in this segment: each visits,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace orvane {
 
@@ -39,9 +40,9 @@ struct Bucket {
 // indices whose largest prime step is longest_step.
 std::uint64_t bucket_ring_size(std::uint64_t longest_step, std::uint64_t segment_size, std::uint64_t width);
 
-// Puts p, whose next multiple is j (within the sweep), into the bucket of
-// j's segment.
-void place_large_prime(TotientSegments& segments, std::uint64_t p, std::uint64_t j);
+// Puts each large prime with a multiple in the sweep into the bucket of the
+// segment of its first multiple there.
+void place_large_primes(TotientSegments& segments, std::span<std::uint32_t const> large);
 
 // Visits the large primes waiting for the segment that starts at low, and
 // places each at its next multiple, or lets it go past the sweep's last.

@@ -144,10 +144,7 @@ void restart_totient_segments(TotientSegments& segments, std::uint64_t first, st
           (!one_segment && !std::has_single_bit(segments.segment_size)))
         throw std::invalid_argument("segments with sieving primes above 2^15 are a power of two up to 2^15 long");
       segments.buckets.assign(bucket_ring_size(large.back(), segments.segment_size, last - first), Bucket{});
-      for (std::uint32_t p : large) {
-        std::uint64_t const j = first_multiple(p, first);
-        if (j != 0 && j <= last) place_large_prime(segments, p, j);
-      }
+      place_large_primes(segments, large);
     }
   }
   segments.partial.resize(static_cast<std::size_t>(segments.segment_size));
