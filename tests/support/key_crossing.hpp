@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 namespace test_support {
@@ -27,8 +28,10 @@ namespace test_support {
 struct SievedWindow {
   std::uint64_t offset = 0; // values[i] = phi(offset + i)
   std::vector<std::uint64_t> values;
+  // Values read outside the window are a fault of the test: it fails.
   orvane::TotientSource source() const {
     return [this](std::uint64_t first, std::uint64_t last, orvane::SegmentConsumer const& consume) {
+      if (first < offset || last > this->last()) throw std::out_of_range("read outside the sieved window");
       consume(std::span(values).subspan(first - offset, last - first + 1), first);
     };
   }
@@ -123,7 +126,9 @@ inline void check_random_windows(int windows, std::uint64_t seed) {
     std::uint64_t const first = (std::uint64_t{1} << 33) + random() % ((std::uint64_t{1} << 50) - (1u << 18));
     std::uint64_t const last = first + random() % 100000;
     std::uint64_t const K = 2 + random() % 7;
-    SievedWindow const w = sieve_window(first - (K - 1), last);
+    // The census records at least length 5, so its sweeps read from 4
+    // before first whatever K is: the window starts 20 before it.
+    SievedWindow const w = sieve_window(first - 20, last);
     std::vector<std::uint64_t> splits;
     for (int s = 0; s < 4; ++s) splits.push_back(first + random() % (last - first + 1));
     expect_census_is_merge_of_parts(w, first, last, K, splits, first + random() % (last - first + 1));
