@@ -76,6 +76,13 @@ ProgramResult run_program(std::string const& program, std::string const& name,
   bool const piped =
       options.stdout_mode == StdoutMode::pipe || options.stdout_mode == StdoutMode::pipe_closed_by_reader;
   if (piped && ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (options.stdout_mode == StdoutMode::pipe_closed_by_reader) {
+    // The reader is gone before the program starts, so its first write fails
+    // whatever the timing (closing after the fork let a quick program write
+    // into the pipe first).
+    ::close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
 
   std::vector<char*> argv;
@@ -114,10 +121,6 @@ ProgramResult run_program(std::string const& program, std::string const& name,
   }
   if (out_pipe[1] >= 0) ::close(out_pipe[1]);
   ::close(err_pipe[1]);
-  if (options.stdout_mode == StdoutMode::pipe_closed_by_reader) {
-    ::close(out_pipe[0]); // the reader goes away before anything is written
-    out_pipe[0] = -1;
-  }
   std::thread interrupter;
   if (options.interrupt_after_ms > 0)
     interrupter = std::thread([pid, delay = options.interrupt_after_ms, signal = options.interrupt_signal] {
