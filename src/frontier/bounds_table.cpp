@@ -1,0 +1,46 @@
+// The bounds of many patterns at once: each pattern's search is independent,
+// so threads take the next pattern from a shared counter and write its bound
+// into its own slot; nothing else is shared but the read-only list of primes.
+// Cost: the sum of the patterns' searches, divided among the threads; the
+// memory of one search per thread.
+#include "bounds_table.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <numeric>
+#include <thread>
+
+namespace frontier {
+
+std::vector<Ranks> patterns_of_length(std::size_t k) {
+  std::vector<Ranks> patterns;
+  Ranks ranks(k);
+  std::iota(ranks.begin(), ranks.end(), 0u);
+  do patterns.push_back(ranks);
+  while (std::next_permutation(ranks.begin(), ranks.end()));
+  return patterns;
+}
+
+BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
+                         std::uint64_t node_limit) {
+  BoundsTable table;
+  table.patterns = std::move(patterns);
+  table.bounds.resize(table.patterns.size());
+  if (table.patterns.empty()) return table;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < table.patterns.size();)
+      table.bounds[i] = pattern_bound(table.patterns[i], primes, node_limit);
+  };
+  std::vector<std::jthread> workers;
+  std::size_t const helpers = std::min<std::size_t>(std::max(threads, 1u), table.patterns.size()) - 1;
+
+  for (std::size_t t = 0; t < helpers; ++t) workers.emplace_back(work);
+  work();
+  workers.clear(); // joins
+  for (PatternBound const& bound : table.bounds)
+    if (bound.below > table.cutoff_at_least) table.cutoff_at_least = bound.below;
+  return table;
+}
+
+} // namespace frontier

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pattern_bound.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace frontier {
+
+// Every strict pattern of length k in lexicographic order.
+std::vector<Ranks> patterns_of_length(std::size_t k);
+
+struct BoundsTable {
+  std::vector<Ranks> patterns; // in lexicographic order
+  std::vector<PatternBound> bounds;
+  mpz_class cutoff_at_least; // the largest bound: the length's first cutoff is at least this
+};
+
+// The bound of each of the given patterns, on `threads` threads; the table is
+// the same for any number of threads.
+BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
+                         std::uint64_t node_limit);
+
+} // namespace frontier

@@ -1,0 +1,308 @@
+// The cheapest family of prime sets for one block order: best-first search
+// (A*) over which primes each member takes, members in the order of the
+// problem and primes in increasing order, each node branching on whether the
+// current member takes the next prime it may use. A member's set is complete
+// as soon as its ρ falls below its bound, so only minimal sets are built.
+// The bound of a node is admissible: the product of the r least primes a
+// member may still take, r the fewest that can bring its ρ below its bound,
+// is at most the product of any set that does. The first complete family
+// taken from the queue is therefore the cheapest. All arithmetic is on GMP
+// integers. Cost: per node, O(members · r) multiplications of integers of
+// O(r log p) bits; nodes are kept until the search ends (a few hundred bytes
+// each plus the primes of their sets, 4 bytes a prime).
+#include "cheapest_sets.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <utility>
+
+namespace frontier {
+
+namespace {
+
+struct Node {
+  mpz_class bound;
+  std::uint64_t serial = 0;
+  std::uint32_t problem = 0;
+  std::uint32_t member = 0; // members before this one have their sets
+  std::size_t next = 0;     // the least prime index the current member may still take
+  std::vector<std::vector<std::uint32_t>> sets;
+  // A member completed by one prime from a range (see expand): the least of
+  // them, which no other member is kept from taking.
+  std::vector<std::optional<std::uint32_t>> loose;
+  std::vector<Ratio> rho;         // ρ of each member so far (exact once its set is complete)
+  std::vector<mpz_class> product; // the product of its primes so far, residues included
+};
+
+using NodePtr = std::unique_ptr<Node>;
+
+struct LaterFirst {
+  bool operator()(NodePtr const& a, NodePtr const& b) const {
+    if (a->bound != b->bound) return a->bound > b->bound;
+    return a->serial > b->serial;
+  }
+};
+
+// The member's bound on ρ from its ceiling and the bounds (ub) on the final
+// ρ of the members above it; none when nothing bounds it.
+std::optional<Ratio> rho_bound(Member const& member, std::vector<Ratio> const& ub) {
+  std::optional<Ratio> bound = member.ceiling;
+  for (Relation const& relation : member.below) {
+    Ratio candidate = times(ub[relation.above], relation.slack);
+    if (!bound || less(candidate, *bound)) bound = std::move(candidate);
+  }
+  return bound;
+}
+
+// Bounds on every member's final ρ: exact for the members whose sets are
+// complete; for the others their ρ so far, or their bound if less, since a
+// set is complete only once its ρ is below its bound.
+std::vector<Ratio> final_rho_bounds(Node const& node, SetProblem const& problem) {
+  std::vector<Ratio> ub = node.rho;
+  for (std::size_t m = node.member; m < problem.members.size(); ++m) {
+    std::optional<Ratio> const bound = rho_bound(problem.members[m], ub);
+    if (bound && less(*bound, ub[m])) ub[m] = *bound;
+  }
+  return ub;
+}
+
+// Every prime index some member of the node holds, sorted.
+std::vector<std::uint32_t> taken_primes(Node const& node) {
+  std::vector<std::uint32_t> taken;
+  for (auto const& set : node.sets) taken.insert(taken.end(), set.begin(), set.end());
+  std::sort(taken.begin(), taken.end());
+  return taken;
+}
+
+// Products beyond 2^8192 are not followed further: a walk stops there with a
+// product that is still a lower bound, and no bound this program proves
+// comes near it.
+constexpr std::size_t product_bits_followed = 8192;
+
+// The least product of primes from index `from` on, none of them taken, that
+// can bring rho below bound: the product of the fewest least such primes.
+// Past the end of the list every prime is taken to be the list's last plus
+// one, which keeps the product a lower bound (up to 256 such primes).
+mpz_class least_product(std::vector<std::uint32_t> const& primes, std::size_t from,
+                        std::vector<std::uint32_t> const& taken, Ratio const& rho, std::optional<Ratio> const& bound) {
+  mpz_class product = 1;
+  if (!bound || less(rho, *bound)) return product;
+  // rho · ∏(p − 1)/p < bound  ⇔  left · ∏(p − 1) < right · ∏p, by one
+  // multiplication by a small number each for every prime.
+  mpz_class left = rho.num * bound->den;
+  mpz_class right = bound->num * rho.den;
+  auto take = [&](unsigned long p) {
+    left *= p - 1;
+    right *= p;
+    product *= p;
+    return left < right || mpz_sizeinbase(product.get_mpz_t(), 2) > product_bits_followed;
+  };
+  auto skip = std::lower_bound(taken.begin(), taken.end(), from);
+  for (std::size_t i = from; i < primes.size(); ++i) {
+    while (skip != taken.end() && *skip < i) ++skip;
+    if (skip != taken.end() && *skip == i) continue;
+    if (take(primes[i])) return product;
+  }
+  unsigned long const beyond = primes.back() + 1ul;
+  for (int count = 0; count < 256; ++count)
+    if (take(beyond)) break;
+  return product;
+}
+
+// The least integer at least the n-th root of x.
+mpz_class ceiling_root(mpz_class const& x, unsigned long n) {
+  mpz_class root;
+  bool const exact = mpz_root(root.get_mpz_t(), x.get_mpz_t(), n) != 0;
+  if (!exact) ++root;
+  return root;
+}
+
+// What a member still lacks: its product so far, its ρ so far and the bound
+// its ρ must fall below.
+struct Need {
+  mpz_class product;
+  Ratio rho;
+  Ratio bound;
+};
+
+// Members whose sets are disjoint share one supply of primes: for any group
+// of them, the union of their sets brings the product of their ρ below the
+// product of their bounds, so the largest of their products is at least the
+// |group|-th root of (their products so far times the least such union).
+mpz_class shared_supply_bound(std::vector<Need> const& needs, std::vector<std::uint32_t> const& primes,
+                              std::size_t first, std::vector<std::uint32_t> const& taken) {
+  mpz_class best = 0;
+  std::size_t const count = needs.size();
+  for (std::uint32_t group = 1; group < (1u << count); ++group) {
+    unsigned long const size = static_cast<unsigned long>(std::popcount(group));
+    if (size < 2) continue;
+    mpz_class product = 1;
+    Ratio share; // the product of bound / ρ so far over the group
+    for (std::size_t g = 0; g < count; ++g) {
+      if ((group >> g & 1u) == 0) continue;
+      product *= needs[g].product;
+      share = times(share, Ratio{needs[g].bound.num * needs[g].rho.den, needs[g].bound.den * needs[g].rho.num});
+    }
+    product *= least_product(primes, first, taken, Ratio{}, share);
+    mpz_class const bound = ceiling_root(product, size);
+    if (bound > best) best = bound;
+  }
+  return best;
+}
+
+void set_bound(Node& node, SetProblem const& problem, std::vector<std::uint32_t> const& primes) {
+  std::vector<std::uint32_t> const taken = taken_primes(node);
+  mpz_class bound = problem.floor;
+  std::vector<Ratio> const ub = final_rho_bounds(node, problem);
+  std::vector<Need> needs;
+  for (std::size_t m = 0; m < problem.members.size(); ++m) {
+    Member const& member = problem.members[m];
+    mpz_class value = node.product[m];
+    if (m >= node.member) {
+      std::size_t const from = m == node.member ? node.next : problem.first_prime;
+      std::optional<Ratio> const rho_bound_m = rho_bound(member, ub);
+      value *= least_product(primes, from, taken, node.rho[m], rho_bound_m);
+      if (rho_bound_m && !less(node.rho[m], *rho_bound_m))
+        needs.push_back(Need{node.product[m], node.rho[m], *rho_bound_m});
+    }
+    value += member.to_end;
+    if (value > bound) bound = value;
+  }
+  if (needs.size() >= 2) {
+    mpz_class const shared = shared_supply_bound(needs, primes, problem.first_prime, taken);
+    if (shared > bound) bound = shared;
+  }
+  node.bound = std::move(bound);
+}
+
+NodePtr root(SetProblem const& problem, std::uint32_t index) {
+  auto node = std::make_unique<Node>();
+  node->problem = index;
+  node->next = problem.first_prime;
+  std::size_t const count = problem.members.size();
+  node->sets.resize(count);
+  node->loose.resize(count);
+  for (Member const& member : problem.members) {
+    node->rho.push_back(member.residue_rho);
+    node->product.push_back(member.residue_product);
+  }
+  return node;
+}
+
+void finish_member(Node& node, SetProblem const& problem) {
+  ++node.member;
+  node.next = problem.first_prime;
+}
+
+bool is_taken(Node const& node, std::uint32_t index) {
+  for (auto const& set : node.sets)
+    if (std::find(set.begin(), set.end(), index) != set.end()) return true;
+  return false;
+}
+
+Cheapest result_of(Node const& node, std::vector<std::uint32_t> const& primes, bool exact, std::uint64_t nodes) {
+  Cheapest result;
+  result.bound = node.bound;
+  result.exact = exact;
+  result.problem = node.problem;
+  result.nodes = nodes;
+  for (std::size_t m = 0; m < node.sets.size(); ++m) {
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t index : node.sets[m]) values.push_back(primes[index]);
+    if (node.loose[m]) values.push_back(primes[*node.loose[m]]);
+    result.sets.push_back(std::move(values));
+    result.last_is_least.push_back(node.loose[m].has_value());
+  }
+  return result;
+}
+
+// The least integer B such that one more prime p completes the member exactly
+// when p < B; none when every prime does (its ρ so far equals its bound).
+std::optional<mpz_class> completing_limit(Ratio const& rho, Ratio const& bound) {
+  // rho (1 − 1/p) < bound  ⇔  p (rho.num bound.den − bound.num rho.den) < rho.num bound.den
+  mpz_class const top = rho.num * bound.den;
+  mpz_class const gap = top - bound.num * rho.den;
+  if (gap == 0) return std::nullopt;
+  mpz_class limit;
+  mpz_cdiv_q(limit.get_mpz_t(), top.get_mpz_t(), gap.get_mpz_t());
+  return limit;
+}
+
+} // namespace
+
+Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
+                       std::uint64_t node_limit) {
+  std::vector<NodePtr> queue;
+  std::uint64_t serial = 0;
+  auto push = [&](NodePtr node) {
+    node->serial = serial++;
+    set_bound(*node, problems[node->problem], primes);
+    queue.push_back(std::move(node));
+    std::push_heap(queue.begin(), queue.end(), LaterFirst{});
+  };
+  for (std::uint32_t i = 0; i < problems.size(); ++i) push(root(problems[i], i));
+
+  std::uint64_t expanded = 0;
+  while (!queue.empty()) {
+    std::pop_heap(queue.begin(), queue.end(), LaterFirst{});
+    NodePtr node = std::move(queue.back());
+    queue.pop_back();
+    SetProblem const& problem = problems[node->problem];
+    if (node->member == problem.members.size()) return result_of(*node, primes, true, expanded);
+    if (expanded == node_limit) return result_of(*node, primes, false, expanded);
+    ++expanded;
+
+    std::size_t const m = node->member;
+    std::optional<Ratio> const bound = rho_bound(problem.members[m], node->rho); // members above are complete
+    bool const satisfied = !bound || less(node->rho[m], *bound);
+    if (node->sets[m].empty() && satisfied) { // the empty set is its only minimal set
+      finish_member(*node, problem);
+      push(std::move(node));
+      continue;
+    }
+    std::size_t q = node->next;
+    while (q < primes.size() && is_taken(*node, static_cast<std::uint32_t>(q))) ++q;
+    if (q == primes.size()) { // past the list: the member completes with a product bounded below
+      node->product[m] *= least_product(primes, q, {}, node->rho[m], bound);
+      node->rho[m] = *bound;
+      finish_member(*node, problem);
+      push(std::move(node));
+      continue;
+    }
+
+    std::optional<mpz_class> const limit = completing_limit(node->rho[m], *bound);
+    auto without = std::make_unique<Node>(*node);
+    if (!limit || primes[q] < *limit) {
+      // Every prime p from q up to the limit completes the set alone. They
+      // are one node: the member's product with the least of them, its ρ
+      // with the largest, and none of them withheld from the other members,
+      // which bounds each of the sets it stands for. The other child takes
+      // two or more primes, all at least the limit.
+      node->loose[m] = static_cast<std::uint32_t>(q);
+      node->product[m] *= primes[q];
+      if (limit) node->rho[m] = times(node->rho[m], Ratio{*limit - 2, *limit - 1}); // p ≤ limit − 1
+      finish_member(*node, problem);
+      push(std::move(node));
+      if (!limit) continue;
+      std::size_t const past =
+          limit->fits_ulong_p() ? static_cast<std::size_t>(
+                                      std::lower_bound(primes.begin(), primes.end(), limit->get_ui()) - primes.begin())
+                                : primes.size();
+      without->next = past;
+      push(std::move(without));
+      continue;
+    }
+    without->next = q + 1;
+    node->sets[m].push_back(static_cast<std::uint32_t>(q));
+    remove_share_of(node->rho[m], primes[q]);
+    node->product[m] *= primes[q];
+    node->next = q + 1;
+    push(std::move(node));
+    push(std::move(without));
+  }
+  Cheapest none; // unreachable: a problem always has a family
+  return none;
+}
+
+} // namespace frontier

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ratio.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace frontier {
+
+// Member `above` of the same problem bounds this member's ρ: ρ < ρ(above) · slack.
+struct Relation {
+  std::size_t above;
+  Ratio slack;
+};
+
+// One member of a block in one case of residues: the primes the case puts in
+// it, and what its ρ = φ(x)/x must stay below.
+struct Member {
+  mpz_class residue_product{1}; // the product of the primes the case puts in it
+  Ratio residue_rho;            // the product of their 1 − 1/p
+  std::uint64_t to_end = 0;     // the block ends this far after the member
+  std::optional<Ratio> ceiling; // a bound of its own on its ρ, if any
+  std::vector<Relation> below;  // bounds through earlier members of the problem
+};
+
+// Disjoint sets of primes from primes[first_prime] on, one per member, each
+// minimal for its member's bounds given the sets of the members before it.
+// The value of a family is the least end it allows: the largest of
+// (product of a member's primes) + its to_end, and at least floor.
+struct SetProblem {
+  std::vector<Member> members; // in the order of the search: relations point backwards
+  std::size_t first_prime = 0;
+  mpz_class floor{0};
+};
+
+struct Cheapest {
+  mpz_class bound;                              // no family of any problem has a smaller value
+  bool exact = false;                           // bound is the value of the family below
+  std::size_t problem = 0;                      // the problem of that family (or of the search's last node)
+  std::vector<std::vector<std::uint32_t>> sets; // each member's primes (partial when not exact)
+  std::vector<bool> last_is_least;              // its last prime stands for any prime from it up to a limit
+  std::uint64_t nodes = 0;                      // nodes expanded
+};
+
+// The least value of a family over all the problems, by best-first search
+// over the primes each member takes. When node_limit nodes have been
+// expanded, or the list of primes runs out, the least bound still open is
+// returned, which no family beats (exact is then false).
+Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
+                       std::uint64_t node_limit);
+
+} // namespace frontier

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "pattern_bound.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace frontier {
+
+struct Options {
+  std::size_t length = 0;      // --bounds K: every pattern of length K
+  std::optional<Ranks> single; // --pattern: one pattern
+  bool json = false;
+  unsigned threads = 1;
+  std::uint64_t node_limit = 0;
+  bool help = false;
+  bool version = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+// The default number of nodes a search may expand before it settles for the
+// least bound still open.
+constexpr std::uint64_t default_node_limit = 400000;
+
+std::variant<Options, UsageError> parse_options(std::vector<std::string> const& arguments, unsigned hardware_threads);
+
+// "[4, 3, 2, 1, 0]" (spaces optional) as ranks, or why it is not a strict pattern.
+std::variant<Ranks, std::string> parse_pattern(std::string const& text);
+
+std::string pattern_text(Ranks const& ranks);
+
+} // namespace frontier

@@ -1,0 +1,68 @@
+// The table of bounds as lines of text or as one JSON object; integers that
+// may pass 2^53 are JSON strings of decimal digits.
+#include "report.hpp"
+
+#include "options.hpp"
+
+#include <cstdio>
+
+namespace frontier {
+
+namespace {
+
+std::string json_string(std::string const& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+} // namespace
+
+std::string bounds_text(BoundsTable const& table, bool whole_length) {
+  std::string text;
+  for (std::size_t i = 0; i < table.patterns.size(); ++i)
+    text += pattern_text(table.patterns[i]) + " none below " + table.bounds[i].below.get_str() + ": " +
+            table.bounds[i].reason + "\n";
+  if (whole_length && !table.patterns.empty())
+    text += "the first cutoff of length " + std::to_string(table.patterns.front().size()) + " is at least " +
+            table.cutoff_at_least.get_str() + "\n";
+  return text;
+}
+
+std::string bounds_json(BoundsTable const& table, bool whole_length) {
+  std::size_t const k = table.patterns.empty() ? 0 : table.patterns.front().size();
+  std::string json = "{\"length\": " + std::to_string(k) + ", \"patterns\": [";
+  for (std::size_t i = 0; i < table.patterns.size(); ++i) {
+    if (i > 0) json += ", ";
+    json += "{\"ranks\": ";
+    json += pattern_text(table.patterns[i]);
+    json += ", \"below\": \"";
+    json += table.bounds[i].below.get_str();
+    json += "\", \"reason\": ";
+    json += json_string(table.bounds[i].reason);
+    json += "}";
+  }
+  json += "], \"cutoff_at_least\": ";
+  if (whole_length) {
+    json += "\"";
+    json += table.cutoff_at_least.get_str();
+    json += "\"";
+  } else {
+    json += "null";
+  }
+  json += "}\n";
+  return json;
+}
+
+} // namespace frontier

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace frontier {
+
+// A strict pattern: entry i is the rank of φ(m + 1 + i) in its block, 0 the least.
+using Ranks = std::vector<unsigned>;
+
+struct PatternBound {
+  mpz_class below;    // no block that ends below this has the pattern
+  std::string reason; // the cheapest case of residues and what it needs
+  bool exact = false; // the last search found its cheapest family (not cut short)
+  std::uint64_t nodes = 0;
+  unsigned rounds = 0; // searches, each with a larger least block
+};
+
+// The proven lower bound of the blocks with the given order (see docs/frontier.md):
+// the least end over every case of residues modulo the primes up to k, as a
+// cheapest family of prime sets makes it, re-searched while the least block
+// the bound allows grows.
+PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit);
+
+// The product of the primes up to k: the modulus of the cases.
+unsigned long case_modulus(std::size_t k);
+
+} // namespace frontier
