@@ -273,7 +273,7 @@ Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std:
 
     std::optional<mpz_class> const limit = completing_limit(node->rho[m], *bound);
     auto without = std::make_unique<Node>(*node);
-    if (!limit || primes[q] < *limit) {
+    if (problem.merge_completions && (!limit || primes[q] < *limit)) {
       // Every prime p from q up to the limit completes the set alone. They
       // are one node: the member's product with the least of them, its ρ
       // with the largest, and none of them withheld from the other members,
@@ -297,7 +297,11 @@ Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std:
     node->sets[m].push_back(static_cast<std::uint32_t>(q));
     remove_share_of(node->rho[m], primes[q]);
     node->product[m] *= primes[q];
-    node->next = q + 1;
+    if (less(node->rho[m], *bound)) {
+      finish_member(*node, problem);
+    } else {
+      node->next = q + 1;
+    }
     push(std::move(node));
     push(std::move(without));
   }

@@ -33,6 +33,10 @@ struct SetProblem {
   std::vector<Member> members; // in the order of the search: relations point backwards
   std::size_t first_prime = 0;
   mpz_class floor{0};
+  // Whether a member that one more prime completes takes every such prime as
+  // one node (a bound of each, see cheapest_sets.cpp) or each prime alone
+  // (exact, but many nodes where the range is long).
+  bool merge_completions = true;
 };
 
 struct Cheapest {

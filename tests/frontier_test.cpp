@@ -1,0 +1,182 @@
+// orvane-frontier's search and bounds against plain computations: least
+// numbers with a small φ(y)/y found by the search and by plain searches over
+// numbers or prime sets; bounds against the first blocks of a plain census;
+// the same table on any number of threads; the program's lines and errors.
+#include "bounds_table.hpp"
+#include "cheapest_sets.hpp"
+#include "pattern_bound.hpp"
+#include "primes.hpp"
+#include "support/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using frontier::Ranks;
+
+std::vector<std::uint32_t> const& primes() {
+  static std::vector<std::uint32_t> const list = frontier::primes_up_to(1000000);
+  return list;
+}
+
+std::size_t index_of(std::uint32_t p) {
+  return static_cast<std::size_t>(std::lower_bound(primes().begin(), primes().end(), p) - primes().begin());
+}
+
+// Members with φ/x below 1/2 each, sets of primes from `least` on, disjoint;
+// the least largest product, searched exactly (every completing prime alone).
+mpz_class least_below_a_half(std::size_t members, std::uint32_t least) {
+  frontier::SetProblem problem;
+  problem.first_prime = index_of(least);
+  problem.merge_completions = false;
+  for (std::size_t m = 0; m < members; ++m) {
+    frontier::Member member;
+    member.ceiling = frontier::Ratio{1, 2};
+    problem.members.push_back(member);
+  }
+  frontier::Cheapest const found = frontier::cheapest_sets({problem}, primes(), 1000000);
+  EXPECT_TRUE(found.exact);
+  return found.bound;
+}
+
+bool below_a_half(mpz_class const& totient_part, mpz_class const& product) { return 2 * totient_part < product; }
+
+// The plain way: every assignment of the primes from `least` up to `largest`
+// to one of the members or to none, each member's product at most `limit`.
+mpz_class plain_least_below_a_half(std::size_t members, std::uint32_t least, std::uint32_t largest,
+                                   mpz_class const& limit) {
+  std::vector<std::uint32_t> candidates;
+  for (std::uint32_t p : primes())
+    if (p >= least && p <= largest) candidates.push_back(p);
+  // The products of the candidates from i on, and of their p − 1.
+  std::vector<mpz_class> rest_product(candidates.size() + 1, 1), rest_totient(candidates.size() + 1, 1);
+  for (std::size_t i = candidates.size(); i-- > 0;) {
+    rest_product[i] = rest_product[i + 1] * candidates[i];
+    rest_totient[i] = rest_totient[i + 1] * (candidates[i] - 1);
+  }
+  mpz_class best = limit + 1;
+  std::vector<mpz_class> product(members, 1), totient(members, 1);
+  std::function<void(std::size_t)> assign = [&](std::size_t i) {
+    bool all = true;
+    mpz_class largest_product = 0;
+    for (std::size_t m = 0; m < members; ++m) {
+      all = all && below_a_half(totient[m], product[m]);
+      largest_product = std::max(largest_product, product[m]);
+    }
+    if (largest_product >= best) return;
+    if (all) {
+      best = largest_product;
+      return;
+    }
+    if (i == candidates.size()) return;
+    for (std::size_t m = 0; m < members; ++m) {
+      if (below_a_half(totient[m], product[m])) continue;
+      // An open set takes a prime at least candidates[i], and all of them
+      // together must bring it below a half.
+      if (product[m] * candidates[i] >= best) return;
+      if (!below_a_half(totient[m] * rest_totient[i], product[m] * rest_product[i])) return;
+    }
+    for (std::size_t m = 0; m < members; ++m) {
+      if (below_a_half(totient[m], product[m])) continue; // a complete set takes no more
+      product[m] *= candidates[i];
+      totient[m] *= candidates[i] - 1;
+      assign(i + 1);
+      product[m] /= candidates[i];
+      totient[m] /= candidates[i] - 1;
+    }
+    assign(i + 1);
+  };
+  assign(0);
+  return best;
+}
+
+// φ(y) by trial division.
+std::uint64_t totient(std::uint64_t y) {
+  std::uint64_t result = y;
+  for (std::uint64_t p = 2; p * p <= y; ++p) {
+    if (y % p != 0) continue;
+    while (y % p == 0) y /= p;
+    result -= result / p;
+  }
+  if (y > 1) result -= result / y;
+  return result;
+}
+
+TEST(LeastProducts, OddNumbersWithTotientBelowHalfAgreeWithPlainSearches) {
+  // The least odd y with φ(y) < y/2: by the search, by prime sets, by numbers.
+  std::uint64_t y = 1;
+  while (2 * totient(y) >= y) y += 2;
+  EXPECT_EQ(y, 105u);
+  EXPECT_EQ(least_below_a_half(1, 3), 105);
+  EXPECT_EQ(plain_least_below_a_half(1, 3, 101, 1000000), 105);
+
+  // The least odd y prime to 3 with φ(y) < y/2 is 5·7·11·13·17·19·23.
+  mpz_class const without_three = 5 * 7 * 11 * 13 * 17 * 19 * 23;
+  EXPECT_EQ(least_below_a_half(1, 5), without_three);
+  EXPECT_EQ(plain_least_below_a_half(1, 5, 101, 100000000), without_three);
+
+  // Two odd members at distance 2 share no prime: the least pair of disjoint
+  // sets of odd primes, both with φ/x below 1/2.
+  mpz_class const pair = least_below_a_half(2, 3);
+  EXPECT_EQ(plain_least_below_a_half(2, 3, 89, pair), pair);
+  EXPECT_GT(pair, mpz_class(1000000000000000ul));
+}
+
+// The first block of every strict pattern of lengths 2 to 5 that ends by n,
+// by a plain census of totients sieved in the test.
+std::map<Ranks, std::uint64_t> first_blocks(std::uint64_t n) {
+  std::vector<std::uint64_t> phi(n + 1);
+  std::iota(phi.begin(), phi.end(), 0);
+  for (std::uint64_t p = 2; p <= n; ++p)
+    if (phi[p] == p)
+      for (std::uint64_t multiple = p; multiple <= n; multiple += p) phi[multiple] -= phi[multiple] / p;
+  std::map<Ranks, std::uint64_t> first;
+  for (std::size_t k = 2; k <= 5; ++k)
+    for (std::uint64_t end = k; end <= n; ++end) {
+      Ranks ranks(k, 0);
+      bool strict = true;
+      for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = 0; j < k; ++j) {
+          std::uint64_t const a = phi[end - k + 1 + i], b = phi[end - k + 1 + j];
+          strict = strict && (i == j || a != b);
+          ranks[i] += b < a;
+        }
+      if (strict) first.emplace(ranks, end);
+    }
+  return first;
+}
+
+TEST(PatternBounds, NoBoundPassesAFirstBlock) {
+  std::map<Ranks, std::uint64_t> const first = first_blocks(3000000);
+  std::size_t compared = 0;
+  for (std::size_t k = 2; k <= 5; ++k)
+    for (Ranks const& ranks : frontier::patterns_of_length(k)) {
+      auto const found = first.find(ranks);
+      if (found == first.end()) continue;
+      frontier::PatternBound const bound = frontier::pattern_bound(ranks, primes(), 400000);
+      ++compared;
+      EXPECT_LE(bound.below, found->second) << ::testing::PrintToString(ranks) << ": " << bound.reason;
+    }
+  EXPECT_EQ(compared, 71u); // every pattern of lengths 2 and 3, 22 of length 4 and 41 of length 5
+}
+
+TEST(PatternBounds, TheTableIsTheSameOnAnyNumberOfThreads) {
+  frontier::BoundsTable const one = frontier::bounds_table(frontier::patterns_of_length(4), primes(), 1, 400000);
+  frontier::BoundsTable const three = frontier::bounds_table(frontier::patterns_of_length(4), primes(), 3, 400000);
+  ASSERT_EQ(one.bounds.size(), 24u);
+  for (std::size_t i = 0; i < one.bounds.size(); ++i) {
+    EXPECT_EQ(one.bounds[i].below, three.bounds[i].below);
+    EXPECT_EQ(one.bounds[i].reason, three.bounds[i].reason);
+  }
+  EXPECT_EQ(one.cutoff_at_least, three.cutoff_at_least);
+}
+
+} // namespace
