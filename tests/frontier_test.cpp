@@ -180,3 +180,60 @@ TEST(PatternBounds, TheTableIsTheSameOnAnyNumberOfThreads) {
 }
 
 } // namespace
+
+namespace {
+
+test_support::ProgramResult frontier_program(std::vector<std::string> const& arguments) {
+  return test_support::run_program(FRONTIER_PATH, "orvane-frontier", arguments, {});
+}
+
+std::string const try_help = "For more information, try '--help'.\n";
+
+TEST(FrontierCli, LinesJsonAndUsageErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+    int status;
+  } const cases[] = {
+      {{"--bounds", "2"},
+       "[0, 1] none below 3: m ≡ 1 (mod 2): the residues alone allow the order\n"
+       "[1, 0] none below 2: m ≡ 0 (mod 2): the residues alone allow the order\n"
+       "the first cutoff of length 2 is at least 3\n",
+       "",
+       0},
+      {{"--pattern", "[2,1,0]", "--json"},
+       "{\"length\": 3, \"patterns\": [{\"ranks\": [2, 1, 0], \"below\": \"105\", \"reason\": \"m ≡ 0 (mod 6): x3 "
+       "below "
+       "x2 takes 3·5·(p ≥ 7)\"}], \"cutoff_at_least\": null}\n",
+       "",
+       0},
+      {{}, "", "orvane-frontier: error: say what to bound: --bounds K or --pattern \"[r0, r1, ...]\"\n" + try_help, 2},
+      {{"--bounds", "9"}, "", "orvane-frontier: error: invalid length '9': K must be 2 to 8\n" + try_help, 2},
+      {{"--pattern", "[0, 0]"},
+       "",
+       "orvane-frontier: error: invalid pattern '[0, 0]': the ranks must be 0 to its length less one, each once\n" +
+           try_help,
+       2},
+      {{"--pattern", "4 3 2"},
+       "",
+       "orvane-frontier: error: invalid pattern '4 3 2': write it as [r0, r1, ...]\n" + try_help,
+       2},
+      {{"--bounds", "3", "--pattern", "[1, 0]"},
+       "",
+       "orvane-frontier: error: say what to bound: --bounds K or --pattern \"[r0, r1, ...]\"\n" + try_help,
+       2},
+      {{"--bounds", "3", "--threads", "0"},
+       "",
+       "orvane-frontier: error: --threads needs a number of threads from 1 to 1024\n" + try_help,
+       2},
+  };
+  for (Case const& c : cases) {
+    test_support::ProgramResult const got = frontier_program(c.arguments);
+    EXPECT_EQ(got.out, c.out);
+    EXPECT_EQ(got.err, c.err);
+    EXPECT_EQ(got.status, c.status);
+  }
+}
+
+} // namespace

@@ -31,6 +31,7 @@ struct Node {
   // A member completed by one prime from a range (see expand): the least of
   // them, which no other member is kept from taking.
   std::vector<std::optional<std::uint32_t>> loose;
+  bool beyond_list = false;       // a member completed with primes past the list
   std::vector<Ratio> rho;         // ρ of each member so far (exact once its set is complete)
   std::vector<mpz_class> product; // the product of its primes so far, residues included
 };
@@ -207,6 +208,9 @@ Cheapest result_of(Node const& node, std::vector<std::uint32_t> const& primes, b
   result.exact = exact;
   result.problem = node.problem;
   result.nodes = nodes;
+  result.taken = node.sets;
+  result.least = node.loose;
+  result.beyond_list = node.beyond_list;
   for (std::size_t m = 0; m < node.sets.size(); ++m) {
     std::vector<std::uint32_t> values;
     for (std::uint32_t index : node.sets[m]) values.push_back(primes[index]);
@@ -230,6 +234,44 @@ std::optional<mpz_class> completing_limit(Ratio const& rho, Ratio const& bound) 
 }
 
 } // namespace
+
+std::optional<mpz_class> family_value(SetProblem const& problem, Cheapest const& found,
+                                      std::vector<std::uint32_t> const& primes) {
+  if (!found.exact || found.beyond_list) return std::nullopt;
+  std::size_t const count = problem.members.size();
+  std::vector<Ratio> rho;
+  std::vector<mpz_class> product;
+  for (Member const& member : problem.members) {
+    rho.push_back(member.residue_rho);
+    product.push_back(member.residue_product);
+  }
+  mpz_class value = problem.floor;
+  for (std::size_t m = 0; m < count; ++m) {
+    std::optional<Ratio> const bound = rho_bound(problem.members[m], rho);
+    auto complete = [&] { return !bound || less(rho[m], *bound); };
+    if (found.taken[m].empty() && !found.least[m]) {
+      if (!complete()) return std::nullopt;
+    } else {
+      if (complete()) return std::nullopt; // here the empty set would be minimal
+      for (std::uint32_t index : found.taken[m]) {
+        remove_share_of(rho[m], primes[index]);
+        product[m] *= primes[index];
+        // Only the last prime of a set without a least prime completes it.
+        if (complete() != (!found.least[m] && index == found.taken[m].back())) return std::nullopt;
+      }
+      if (found.least[m]) {
+        if (!problem.merge_completions) return std::nullopt;
+        std::optional<mpz_class> const limit = completing_limit(rho[m], *bound);
+        if (limit && primes[*found.least[m]] >= *limit) return std::nullopt;
+        product[m] *= primes[*found.least[m]];
+        if (limit) rho[m] = times(rho[m], Ratio{*limit - 2, *limit - 1});
+      }
+    }
+    mpz_class const end = product[m] + problem.members[m].to_end;
+    if (end > value) value = end;
+  }
+  return value;
+}
 
 Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
                        std::uint64_t node_limit) {
@@ -266,6 +308,7 @@ Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std:
     if (q == primes.size()) { // past the list: the member completes with a product bounded below
       node->product[m] *= least_product(primes, q, {}, node->rho[m], bound);
       node->rho[m] = *bound;
+      node->beyond_list = true;
       finish_member(*node, problem);
       push(std::move(node));
       continue;

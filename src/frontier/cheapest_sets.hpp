@@ -45,7 +45,13 @@ struct Cheapest {
   std::size_t problem = 0;                      // the problem of that family (or of the search's last node)
   std::vector<std::vector<std::uint32_t>> sets; // each member's primes (partial when not exact)
   std::vector<bool> last_is_least;              // its last prime stands for any prime from it up to a limit
-  std::uint64_t nodes = 0;                      // nodes expanded
+  // The same family as the search built it: indices of the primes each member
+  // took, the least prime of a range it took one of, whether any member
+  // completed past the list.
+  std::vector<std::vector<std::uint32_t>> taken;
+  std::vector<std::optional<std::uint32_t>> least;
+  bool beyond_list = false;
+  std::uint64_t nodes = 0; // nodes expanded
 };
 
 // The least value of a family over all the problems, by best-first search
@@ -54,5 +60,12 @@ struct Cheapest {
 // returned, which no family beats (exact is then false).
 Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
                        std::uint64_t node_limit);
+
+// The value the search's family of `found` (found on a problem with the same
+// members and primes) has in `problem`, whose bounds are at least as tight,
+// if the search of `problem` reaches it: then that search finds no family of
+// more value than this. Nothing when it does not.
+std::optional<mpz_class> family_value(SetProblem const& problem, Cheapest const& found,
+                                      std::vector<std::uint32_t> const& primes);
 
 } // namespace frontier

@@ -151,19 +151,30 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
   unsigned long const modulus = case_modulus(k);
   PatternBound result;
   mpz_class least = 1; // x_1 = m + 1 ≥ 1 for every block
-  for (;;) {
+  auto problems_for = [&](mpz_class const& x) {
     std::vector<SetProblem> problems;
     for (unsigned long residue = 0; residue < modulus; ++residue)
-      problems.push_back(case_problem(ranks, residue, least, primes));
+      problems.push_back(case_problem(ranks, residue, x, primes));
+    return problems;
+  };
+  std::vector<SetProblem> problems = problems_for(least);
+  for (;;) {
     Cheapest const found = cheapest_sets(problems, primes, node_limit);
     ++result.rounds;
     result.nodes += found.nodes;
-    result.below = found.bound;
-    result.exact = found.exact;
-    result.reason = reason_text(ranks, found, primes);
+    if (result.rounds == 1 || found.bound > result.below) { // every round's bound holds; keep the largest
+      result.below = found.bound;
+      result.exact = found.exact;
+      result.reason = reason_text(ranks, found, primes);
+    }
     mpz_class const next = found.bound - (k - 1);
     if (next <= least || result.rounds == 64) break;
     least = next;
+    problems = problems_for(least);
+    // When the family found is still there with the same value under the
+    // tighter bounds, the next search can find nothing of more value.
+    std::optional<mpz_class> const again = family_value(problems[found.problem], found, primes);
+    if (again && *again <= found.bound) break;
   }
   return result;
 }

@@ -1,0 +1,64 @@
+// orvane-frontier against orvane's census (minutes in all): no bound passes
+// a first block the census found, and the census finds nothing below a bound.
+#include "support/program.hpp"
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+test_support::ProgramResult frontier_program(std::vector<std::string> const& arguments) {
+  return test_support::run_program(FRONTIER_PATH, "orvane-frontier", arguments, {});
+}
+
+// Length 5 against orvane's census through 10^9: every pattern it saw has a
+// bound at most its first end, every pattern it did not see a bound above
+// 10^9 (the bound says why), and the bounds are the same on 1 and 2 threads.
+TEST(FrontierAgainstCensus, LengthFiveThroughOneBillion) {
+  test_support::ProgramResult const census =
+      test_support::run_program(ORVANE_PATH, "orvane", {"--atlas", "--length", "5", "1e9"}, {});
+  ASSERT_EQ(census.status, 0) << census.err;
+  test_support::ProgramResult const one = frontier_program({"--bounds", "5", "--threads", "1"});
+  test_support::ProgramResult const two = frontier_program({"--bounds", "5", "--threads", "2"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, two.out);
+  std::map<std::string, std::string> first; // pattern text -> "first at e" or "none by N"
+  for (std::size_t at = 0; at < census.out.size();) {
+    std::size_t const end = census.out.find('\n', at);
+    std::string const line = census.out.substr(at, end - at);
+    at = end + 1;
+    std::size_t const close = line.find("] ");
+    if (line.starts_with("[") && close != std::string::npos && line.size() > 14 &&
+        std::count(line.begin(), line.end(), ',') == 4)
+      first[line.substr(0, close + 1)] = line.substr(close + 2);
+  }
+  ASSERT_EQ(first.size(), 120u);
+  std::size_t seen = 0;
+  for (std::size_t at = 0; at < one.out.size();) {
+    std::size_t const end = one.out.find('\n', at);
+    std::string const line = one.out.substr(at, end - at);
+    at = end + 1;
+    if (!line.starts_with("[")) continue;
+    std::size_t const close = line.find("] none below ");
+    std::string const pattern = line.substr(0, close + 1);
+    mpz_class const bound(line.substr(close + 13, line.find(':', close) - close - 13));
+    std::string const census_says = first.at(pattern);
+    if (census_says.starts_with("first at ")) {
+      ++seen;
+      EXPECT_LE(bound, mpz_class(census_says.substr(9))) << line;
+    } else {
+      EXPECT_GE(bound, mpz_class(1000000000)) << line;
+    }
+  }
+  EXPECT_EQ(seen, 74u);
+  EXPECT_TRUE(one.out.ends_with("the first cutoff of length 5 is at least "
+                                "248697058489879886676479289435973511424597310554477421738\n"))
+      << one.out.substr(one.out.rfind('\n', one.out.size() - 2));
+}
+
+} // namespace
