@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -81,18 +82,36 @@ std::vector<std::uint32_t> taken_primes(Node const& node) {
 // comes near it.
 constexpr std::size_t product_bits_followed = 8192;
 
+// The primes of the list from `first` on with the products of their p and of
+// their p − 1 before each index, as far as 2^16384: den[i] = ∏ p_j and
+// num[i] = ∏ (p_j − 1) over first ≤ j < first + i. Built once a search, so
+// that a run of the least primes is priced by a few multiplications instead
+// of one per prime. About 800 primes, 2 MB.
+struct Supply {
+  std::vector<std::uint32_t> const& primes;
+  std::size_t first;
+  std::vector<mpz_class> num{1};
+  std::vector<mpz_class> den{1};
+
+  Supply(std::vector<std::uint32_t> const& list, std::size_t from) : primes(list), first(from) {
+    for (std::size_t i = first; i < primes.size() && mpz_sizeinbase(den.back().get_mpz_t(), 2) <= 16384; ++i) {
+      num.push_back(num.back() * (primes[i] - 1));
+      den.push_back(den.back() * primes[i]);
+    }
+  }
+};
+
 // The least product of primes from index `from` on, none of them taken, that
-// can bring rho below bound: the product of the fewest least such primes.
-// Past the end of the list every prime is taken to be the list's last plus
-// one, which keeps the product a lower bound (up to 256 such primes).
-mpz_class least_product(std::vector<std::uint32_t> const& primes, std::size_t from,
-                        std::vector<std::uint32_t> const& taken, Ratio const& rho, std::optional<Ratio> const& bound) {
+// can bring rho below bound, by a walk one prime at a time. Past the end of
+// the list every prime is taken to be the list's last plus one, which keeps
+// the product a lower bound (up to 256 such primes).
+std::optional<mpz_class> least_product_walked(std::vector<std::uint32_t> const& primes, std::size_t from,
+                                              std::vector<std::uint32_t> const& taken, Ratio const& rho,
+                                              Ratio const& bound, std::size_t steps = SIZE_MAX) {
   mpz_class product = 1;
-  if (!bound || less(rho, *bound)) return product;
-  // rho · ∏(p − 1)/p < bound  ⇔  left · ∏(p − 1) < right · ∏p, by one
-  // multiplication by a small number each for every prime.
-  mpz_class left = rho.num * bound->den;
-  mpz_class right = bound->num * rho.den;
+  // rho · ∏(p − 1)/p < bound  ⇔  left · ∏(p − 1) < right · ∏p
+  mpz_class left = rho.num * bound.den;
+  mpz_class right = bound.num * rho.den;
   auto take = [&](unsigned long p) {
     left *= p - 1;
     right *= p;
@@ -104,11 +123,60 @@ mpz_class least_product(std::vector<std::uint32_t> const& primes, std::size_t fr
     while (skip != taken.end() && *skip < i) ++skip;
     if (skip != taken.end() && *skip == i) continue;
     if (take(primes[i])) return product;
+    if (--steps == 0) return std::nullopt;
   }
   unsigned long const beyond = primes.back() + 1ul;
   for (int count = 0; count < 256; ++count)
     if (take(beyond)) break;
   return product;
+}
+
+// The least product of primes from index `from` on, none of them taken, that
+// can bring rho below bound: the product of the fewest least such primes
+// (any set that does has at least as many primes, each at least as large).
+// Within the supply's products: the least end index i whose run from `from`
+// (less the taken primes) does it, by doubling and then halving the run.
+mpz_class least_product(Supply const& supply, std::size_t from, std::vector<std::uint32_t> const& taken,
+                        Ratio const& rho, std::optional<Ratio> const& bound) {
+  if (!bound || less(rho, *bound)) return 1;
+  // Short runs are cheaper one prime at a time.
+  if (std::optional<mpz_class> product = least_product_walked(supply.primes, from, taken, rho, *bound, 24))
+    return *product;
+  std::size_t const start = from - std::min(from, supply.first); // run [start, i) of the supply's indices
+  if (from < supply.first || start + 1 >= supply.den.size())
+    return *least_product_walked(supply.primes, from, taken, rho, *bound);
+  mpz_class const left = rho.num * bound->den;
+  mpz_class const right = bound->num * rho.den;
+  // The run's ρ and product, the taken primes in it left out.
+  auto run = [&](std::size_t i, mpz_class& run_num, mpz_class& run_den) {
+    mpz_class taken_num = supply.num[start], taken_den = supply.den[start];
+    for (std::uint32_t t : taken)
+      if (t >= from && t < supply.first + i) {
+        taken_num *= supply.primes[t] - 1;
+        taken_den *= supply.primes[t];
+      }
+    mpz_divexact(run_num.get_mpz_t(), supply.num[i].get_mpz_t(), taken_num.get_mpz_t());
+    mpz_divexact(run_den.get_mpz_t(), supply.den[i].get_mpz_t(), taken_den.get_mpz_t());
+  };
+  auto enough = [&](std::size_t i) {
+    mpz_class run_num, run_den;
+    run(i, run_num, run_den);
+    return left * run_num < right * run_den || mpz_sizeinbase(run_den.get_mpz_t(), 2) > product_bits_followed;
+  };
+  std::size_t const last = supply.den.size() - 1;
+  std::size_t low = start, high = start + 1; // enough(high) is unknown, low is not enough
+  while (!enough(high)) {
+    low = high;
+    if (high == last) return *least_product_walked(supply.primes, from, taken, rho, *bound); // beyond the products
+    high = std::min(last, start + 2 * (high - start));
+  }
+  while (high - low > 1) {
+    std::size_t const middle = low + (high - low) / 2;
+    (enough(middle) ? high : low) = middle;
+  }
+  mpz_class run_num, run_den;
+  run(high, run_num, run_den);
+  return run_den;
 }
 
 // The least integer at least the n-th root of x.
@@ -131,8 +199,8 @@ struct Need {
 // of them, the union of their sets brings the product of their ρ below the
 // product of their bounds, so the largest of their products is at least the
 // |group|-th root of (their products so far times the least such union).
-mpz_class shared_supply_bound(std::vector<Need> const& needs, std::vector<std::uint32_t> const& primes,
-                              std::size_t first, std::vector<std::uint32_t> const& taken) {
+mpz_class shared_supply_bound(std::vector<Need> const& needs, Supply const& supply, std::size_t first,
+                              std::vector<std::uint32_t> const& taken) {
   mpz_class best = 0;
   std::size_t const count = needs.size();
   for (std::uint32_t group = 1; group < (1u << count); ++group) {
@@ -145,14 +213,14 @@ mpz_class shared_supply_bound(std::vector<Need> const& needs, std::vector<std::u
       product *= needs[g].product;
       share = times(share, Ratio{needs[g].bound.num * needs[g].rho.den, needs[g].bound.den * needs[g].rho.num});
     }
-    product *= least_product(primes, first, taken, Ratio{}, share);
+    product *= least_product(supply, first, taken, Ratio{}, share);
     mpz_class const bound = ceiling_root(product, size);
     if (bound > best) best = bound;
   }
   return best;
 }
 
-void set_bound(Node& node, SetProblem const& problem, std::vector<std::uint32_t> const& primes) {
+void set_bound(Node& node, SetProblem const& problem, Supply const& supply) {
   std::vector<std::uint32_t> const taken = taken_primes(node);
   mpz_class bound = problem.floor;
   std::vector<Ratio> const ub = final_rho_bounds(node, problem);
@@ -163,7 +231,7 @@ void set_bound(Node& node, SetProblem const& problem, std::vector<std::uint32_t>
     if (m >= node.member) {
       std::size_t const from = m == node.member ? node.next : problem.first_prime;
       std::optional<Ratio> const rho_bound_m = rho_bound(member, ub);
-      value *= least_product(primes, from, taken, node.rho[m], rho_bound_m);
+      value *= least_product(supply, from, taken, node.rho[m], rho_bound_m);
       if (rho_bound_m && !less(node.rho[m], *rho_bound_m))
         needs.push_back(Need{node.product[m], node.rho[m], *rho_bound_m});
     }
@@ -171,7 +239,7 @@ void set_bound(Node& node, SetProblem const& problem, std::vector<std::uint32_t>
     if (value > bound) bound = value;
   }
   if (needs.size() >= 2) {
-    mpz_class const shared = shared_supply_bound(needs, primes, problem.first_prime, taken);
+    mpz_class const shared = shared_supply_bound(needs, supply, problem.first_prime, taken);
     if (shared > bound) bound = shared;
   }
   node.bound = std::move(bound);
@@ -275,11 +343,14 @@ std::optional<mpz_class> family_value(SetProblem const& problem, Cheapest const&
 
 Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
                        std::uint64_t node_limit) {
+  std::size_t first = primes.size();
+  for (SetProblem const& problem : problems) first = std::min(first, problem.first_prime);
+  Supply const supply(primes, first);
   std::vector<NodePtr> queue;
   std::uint64_t serial = 0;
   auto push = [&](NodePtr node) {
     node->serial = serial++;
-    set_bound(*node, problems[node->problem], primes);
+    set_bound(*node, problems[node->problem], supply);
     queue.push_back(std::move(node));
     std::push_heap(queue.begin(), queue.end(), LaterFirst{});
   };
@@ -306,7 +377,7 @@ Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std:
     std::size_t q = node->next;
     while (q < primes.size() && is_taken(*node, static_cast<std::uint32_t>(q))) ++q;
     if (q == primes.size()) { // past the list: the member completes with a product bounded below
-      node->product[m] *= least_product(primes, q, {}, node->rho[m], bound);
+      node->product[m] *= *least_product_walked(primes, q, {}, node->rho[m], *bound);
       node->rho[m] = *bound;
       node->beyond_list = true;
       finish_member(*node, problem);
