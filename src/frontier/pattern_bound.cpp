@@ -167,8 +167,10 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
       result.exact = found.exact;
       result.reason = reason_text(ranks, found, primes);
     }
+    // A search cut short gains little from tighter bounds: its least open
+    // key, not the slack, limits it.
     mpz_class const next = found.bound - (k - 1);
-    if (next <= least || result.rounds == 64) break;
+    if (!found.exact || next <= least || result.rounds == 64) break;
     least = next;
     problems = problems_for(least);
     // When the family found is still there with the same value under the
