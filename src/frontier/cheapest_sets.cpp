@@ -3,13 +3,16 @@
 // problem and primes in increasing order, each node branching on whether the
 // current member takes the next prime it may use. A member's set is complete
 // as soon as its ρ falls below its bound, so only minimal sets are built.
-// The bound of a node is admissible: the product of the r least primes a
-// member may still take, r the fewest that can bring its ρ below its bound,
-// is at most the product of any set that does. The first complete family
-// taken from the queue is therefore the cheapest. All arithmetic is on GMP
-// integers. Cost: per node, O(members · r) multiplications of integers of
-// O(r log p) bits; nodes are kept until the search ends (a few hundred bytes
-// each plus the primes of their sets, 4 bytes a prime).
+// A node's key only ever bounds from below the value of every real family
+// under it (docs/frontier.md, facts 1 to 6): the product of the fewest least
+// primes a member may still take; bounds through the members above it; the
+// shared supply of primes of any group of members; a range of primes any one
+// of which completes a member taken as one node. The first complete family
+// taken from the queue is therefore at most the cheapest real one. All
+// arithmetic is on GMP integers. Cost: per node, a few walks of O(r) small
+// multiplications or O(log r) large ones, r the primes a member still needs,
+// for each member and group of members; nodes are kept until the search ends,
+// about 1 KB each with their sets (400 MB at the default limit of 400000).
 #include "cheapest_sets.hpp"
 
 #include <algorithm>
@@ -33,7 +36,7 @@ struct Node {
   // them, which no other member is kept from taking.
   std::vector<std::optional<std::uint32_t>> loose;
   bool beyond_list = false;       // a member completed with primes past the list
-  std::vector<Ratio> rho;         // ρ of each member so far (exact once its set is complete)
+  std::vector<Ratio> rho;         // ρ of each member so far (at least its final ρ)
   std::vector<mpz_class> product; // the product of its primes so far, residues included
 };
 
