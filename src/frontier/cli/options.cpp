@@ -88,6 +88,36 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       auto parsed = parse_pattern(*text);
       if (auto* why = std::get_if<std::string>(&parsed)) return UsageError{*why};
       options.single = std::get<Ranks>(parsed);
+    } else if (argument == "--witness") {
+      std::optional<std::string> const text = value();
+      if (!text) return UsageError{"--witness needs a pattern such as \"[4, 3, 2, 1, 0]\""};
+      auto parsed = parse_pattern(*text);
+      if (auto* why = std::get_if<std::string>(&parsed)) return UsageError{*why};
+      options.witness = std::get<Ranks>(parsed);
+    } else if (argument == "--witnesses" || argument == "--bracket") {
+      std::optional<std::string> const text = value();
+      if (!text) return UsageError{argument + " needs a length K"};
+      std::optional<std::uint64_t> const k = parse_count(*text);
+      if (!k || *k < 2 || *k > longest)
+        return UsageError{"invalid length '" + *text + "': K must be 2 to " + std::to_string(longest)};
+      (argument == "--witnesses" ? options.witnesses : options.bracket) = static_cast<std::size_t>(*k);
+    } else if (argument == "--atlas" || argument == "--known") {
+      std::optional<std::string> const text = value();
+      if (!text) return UsageError{argument + " needs a file"};
+      (argument == "--atlas" ? options.atlas : options.known) = *text;
+    } else if (argument == "--seconds") {
+      std::optional<std::string> const text = value();
+      std::optional<std::uint64_t> const seconds = text ? parse_count(*text) : std::nullopt;
+      if (!seconds || *seconds < 1 || *seconds > 1000000000)
+        return UsageError{"--seconds needs a whole number of seconds from 1 to 10^9"};
+      options.seconds = static_cast<double>(*seconds);
+    } else if (argument == "--below") {
+      std::optional<std::string> const text = value();
+      if (!text || text->empty() || text->size() > 10000 ||
+          !std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+          text->find_first_not_of('0') == std::string::npos)
+        return UsageError{"--below needs a positive whole number in decimal digits"};
+      options.below = *text;
     } else if (argument == "-t" || argument == "--threads") {
       std::optional<std::string> const text = value();
       std::optional<std::uint64_t> const threads = text ? parse_count(*text) : std::nullopt;
@@ -104,8 +134,14 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     }
   }
   if (options.help || options.version) return options;
-  if ((options.length != 0) == options.single.has_value())
-    return UsageError{"say what to bound: --bounds K or --pattern \"[r0, r1, ...]\""};
+  int const modes = (options.length != 0) + options.single.has_value() + options.witness.has_value() +
+                    (options.witnesses != 0) + (options.bracket != 0);
+  if (modes != 1)
+    return UsageError{"say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K or --bracket K"};
+  if (options.bracket != 0 && !options.atlas) return UsageError{"--bracket needs the census's atlas: --atlas FILE"};
+  if (options.atlas && options.witnesses == 0 && options.bracket == 0)
+    return UsageError{"--atlas goes with --witnesses K or --bracket K"};
+  if (options.known && options.bracket == 0) return UsageError{"--known goes with --bracket K"};
   return options;
 }
 

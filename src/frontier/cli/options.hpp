@@ -11,8 +11,15 @@
 namespace frontier {
 
 struct Options {
-  std::size_t length = 0;      // --bounds K: every pattern of length K
-  std::optional<Ranks> single; // --pattern: one pattern
+  std::size_t length = 0;           // --bounds K: every pattern of length K
+  std::optional<Ranks> single;      // --pattern: one pattern
+  std::optional<Ranks> witness;     // --witness: search for a block with this pattern
+  std::size_t witnesses = 0;        // --witnesses K: a witness of each pattern the census did not see
+  std::size_t bracket = 0;          // --bracket K: each pattern's first end, or its bound and witness
+  std::optional<std::string> atlas; // --atlas FILE: `orvane --atlas --json N`
+  std::optional<std::string> known; // --known FILE: witnesses found before
+  double seconds = 60;              // --seconds: the time for each pattern's search
+  std::optional<std::string> below; // --below X: only blocks that end below X (decimal digits)
   bool json = false;
   unsigned threads = 1;
   std::uint64_t node_limit = 0;

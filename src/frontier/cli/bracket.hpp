@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bounds_table.hpp"
+#include "inputs.hpp"
+
+#include <gmpxx.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace frontier {
+
+// Where each pattern of one length first occurs: its first end when the
+// census saw it, else between its proven bound (and the census's reach) and
+// its smallest witness; and so where the length's first cutoff lies.
+struct Bracket {
+  std::size_t length = 0;
+  mpz_class census_to;
+  struct Entry {
+    Ranks ranks;
+    std::optional<mpz_class> first;   // the census saw it first here
+    mpz_class at_least;               // else: its first end is at least this
+    std::optional<mpz_class> at_most; // and at most this (its smallest witness), if one is known
+  };
+  std::vector<Entry> entries; // in lexicographic order
+  mpz_class cutoff_at_least;
+  std::optional<mpz_class> cutoff_at_most; // none while a pattern has neither a first end nor a witness
+};
+
+Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses);
+
+std::string bracket_text(Bracket const& bracket);
+std::string bracket_json(Bracket const& bracket);
+
+} // namespace frontier

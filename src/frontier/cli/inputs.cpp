@@ -1,0 +1,150 @@
+// The files orvane-frontier reads back: the census's atlas (to know which
+// patterns occur and where first), and witnesses printed before, every one
+// of which is verified again from its factorisations as it is read.
+#include "inputs.hpp"
+
+#include "json_value.hpp"
+#include "options.hpp"
+
+#include <fstream>
+#include <sstream>
+
+namespace frontier {
+
+namespace {
+
+std::variant<JsonValue, std::string> read_json_file(std::string const& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot read '" + path + "'";
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return "cannot read '" + path + "'";
+  auto parsed = parse_json(text.str());
+  if (auto* why = std::get_if<std::string>(&parsed)) return "'" + path + "' is not JSON: " + *why;
+  return std::get<JsonValue>(std::move(parsed));
+}
+
+std::optional<mpz_class> whole_number(JsonValue const* value) {
+  if (!value) return std::nullopt;
+  std::string text;
+  if (auto const* number = std::get_if<JsonValue::Number>(&value->value))
+    text = number->text;
+  else if (auto const* string = std::get_if<std::string>(&value->value))
+    text = *string;
+  else
+    return std::nullopt;
+  if (text.empty() || text.size() > 100000 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return mpz_class(text);
+}
+
+std::optional<Ranks> ranks_of(JsonValue const* value) {
+  auto const* array = value ? std::get_if<JsonValue::Array>(&value->value) : nullptr;
+  if (!array) return std::nullopt;
+  std::string text = "[";
+  for (std::size_t i = 0; i < array->size(); ++i) {
+    auto const* number = std::get_if<JsonValue::Number>(&(*array)[i].value);
+    if (!number) return std::nullopt;
+    if (i > 0) text += ", ";
+    text += number->text;
+  }
+  auto parsed = parse_pattern(text + "]");
+  if (auto* ranks = std::get_if<Ranks>(&parsed)) return *ranks;
+  return std::nullopt;
+}
+
+std::variant<Witness, std::string> witness_of(JsonValue const& value) {
+  std::optional<Ranks> ranks = ranks_of(value.member("ranks"));
+  if (!ranks) return std::string("a witness needs \"ranks\", a strict pattern");
+  std::optional<mpz_class> end = whole_number(value.member("end"));
+  auto const* members =
+      value.member("members") ? std::get_if<JsonValue::Array>(&value.member("members")->value) : nullptr;
+  if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\"";
+  Witness witness{*ranks, *end, {}};
+  for (JsonValue const& item : *members) {
+    FactoredMember member;
+    std::optional<mpz_class> number = whole_number(item.member("value"));
+    std::optional<mpz_class> phi = whole_number(item.member("phi"));
+    auto const* factors =
+        item.member("factors") ? std::get_if<JsonValue::Array>(&item.member("factors")->value) : nullptr;
+    if (!number || !phi || !factors)
+      return pattern_text(*ranks) + ": each member needs \"value\", \"factors\" and \"phi\"";
+    member.value = *number;
+    member.phi = *phi;
+    for (JsonValue const& factor : *factors) {
+      auto const* pair = std::get_if<JsonValue::Array>(&factor.value);
+      std::optional<mpz_class> p = pair && pair->size() == 2 ? whole_number(&(*pair)[0]) : std::nullopt;
+      std::optional<mpz_class> a = pair && pair->size() == 2 ? whole_number(&(*pair)[1]) : std::nullopt;
+      if (!p || !a || !a->fits_uint_p()) return pattern_text(*ranks) + ": a factor is written [\"p\", a]";
+      member.factors.emplace_back(*p, static_cast<unsigned>(a->get_ui()));
+    }
+    witness.members.push_back(std::move(member));
+  }
+  return witness;
+}
+
+} // namespace
+
+std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::size_t k) {
+  auto json = read_json_file(path);
+  if (auto* why = std::get_if<std::string>(&json)) return *why;
+  JsonValue const& root = std::get<JsonValue>(json);
+  std::string const not_atlas = "'" + path + "' is not an atlas of orvane (orvane --atlas --json N): ";
+  std::optional<mpz_class> n = whole_number(root.member("n"));
+  std::optional<mpz_class> from = whole_number(root.member("from"));
+  auto const* lengths = root.member("atlas") ? std::get_if<JsonValue::Array>(&root.member("atlas")->value) : nullptr;
+  if (!n || !lengths) return not_atlas + "it needs \"n\" and \"atlas\"";
+  if (from && *from != 1)
+    return not_atlas + "its census starts at " + from->get_str() + ", not 1, so it has no first ends";
+  for (JsonValue const& length : *lengths) {
+    std::optional<mpz_class> const of = whole_number(length.member("length"));
+    if (!of || *of != static_cast<unsigned long>(k)) continue;
+    auto const* patterns =
+        length.member("patterns") ? std::get_if<JsonValue::Array>(&length.member("patterns")->value) : nullptr;
+    if (!patterns) return not_atlas + "length " + std::to_string(k) + " has no \"patterns\"";
+    CensusAtlas atlas{*n, {}};
+    for (JsonValue const& pattern : *patterns) {
+      std::optional<Ranks> ranks = ranks_of(pattern.member("ranks"));
+      JsonValue const* first = pattern.member("first");
+      if (!ranks || ranks->size() != k || !first)
+        return not_atlas + "a pattern needs \"ranks\" of length " + std::to_string(k) + " and \"first\"";
+      std::optional<mpz_class> end;
+      if (!std::holds_alternative<std::nullptr_t>(first->value)) {
+        end = whole_number(first);
+        if (!end || *end > *n || *end < static_cast<unsigned long>(k))
+          return not_atlas + "a first end is not a block's end within the census";
+      }
+      atlas.first[*ranks] = end;
+    }
+    unsigned long total = 1;
+    for (std::size_t i = 2; i <= k; ++i) total *= i;
+    if (atlas.first.size() != total)
+      return not_atlas + "it lists " + std::to_string(atlas.first.size()) + " of the " + std::to_string(total) +
+             " patterns of length " + std::to_string(k);
+    return atlas;
+  }
+  return not_atlas + "it has no patterns of length " + std::to_string(k) + " (orvane --atlas --length " +
+         std::to_string(k) + " --json N)";
+}
+
+std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path) {
+  auto json = read_json_file(path);
+  if (auto* why = std::get_if<std::string>(&json)) return *why;
+  auto const* list = std::get_if<JsonValue::Array>(&std::get<JsonValue>(json).value);
+  if (!list) return "'" + path + "' is not a JSON list of witnesses";
+  std::vector<Witness> witnesses;
+  for (JsonValue const& item : *list) {
+    JsonValue const* end = item.member("end");
+    if (end && std::holds_alternative<std::nullptr_t>(end->value)) continue; // a pattern without a witness
+    auto witness = witness_of(item);
+    if (auto* why = std::get_if<std::string>(&witness)) return "'" + path + "': " + *why;
+    Witness& found = std::get<Witness>(witness);
+    if (std::optional<std::string> wrong = refute_witness(found))
+      return "'" + path + "': the witness of " + pattern_text(found.ranks) + " at " + found.end.get_str() +
+             " is wrong: " + *wrong;
+    witnesses.push_back(std::move(found));
+  }
+  return witnesses;
+}
+
+} // namespace frontier

@@ -1,0 +1,94 @@
+// Witnesses as text and as JSON: every member with its factorisation and its
+// totient, big integers as decimal digits (JSON strings).
+#include "witness_report.hpp"
+
+#include "options.hpp"
+
+namespace frontier {
+
+namespace {
+
+std::string factorisation(FactoredMember const& member) {
+  std::string text;
+  for (auto const& [p, a] : member.factors) {
+    if (!text.empty()) text += " · ";
+    text += p.get_str();
+    if (a > 1) {
+      text += '^';
+      text += std::to_string(a);
+    }
+  }
+  return text.empty() ? "1" : text;
+}
+
+} // namespace
+
+std::string witness_text(Witness const& witness) {
+  std::string text = pattern_text(witness.ranks);
+  text += " at ";
+  text += witness.end.get_str();
+  text += '\n';
+  for (FactoredMember const& member : witness.members) {
+    text += "  ";
+    text += member.value.get_str();
+    text += " = ";
+    text += factorisation(member);
+    text += ", φ = ";
+    text += member.phi.get_str();
+    text += '\n';
+  }
+  return text;
+}
+
+std::string witness_json(Witness const& witness) {
+  std::string json = "{\"ranks\": ";
+  json += pattern_text(witness.ranks);
+  json += ", \"end\": \"";
+  json += witness.end.get_str();
+  json += "\", \"members\": [";
+  for (std::size_t i = 0; i < witness.members.size(); ++i) {
+    FactoredMember const& member = witness.members[i];
+    if (i > 0) json += ", ";
+    json += "{\"value\": \"";
+    json += member.value.get_str();
+    json += "\", \"factors\": [";
+    for (std::size_t j = 0; j < member.factors.size(); ++j) {
+      if (j > 0) json += ", ";
+      json += "[\"";
+      json += member.factors[j].first.get_str();
+      json += "\", ";
+      json += std::to_string(member.factors[j].second);
+      json += "]";
+    }
+    json += "], \"phi\": \"";
+    json += member.phi.get_str();
+    json += "\"}";
+  }
+  json += "]}";
+  return json;
+}
+
+std::string no_witness_json(Ranks const& ranks) {
+  std::string json = "{\"ranks\": ";
+  json += pattern_text(ranks);
+  json += ", \"end\": null, \"members\": []}";
+  return json;
+}
+
+std::string search_summary(Ranks const& ranks, SearchResult const& result, double seconds) {
+  std::string text = pattern_text(ranks);
+  text += " no block found in ";
+  text += std::to_string(static_cast<long long>(seconds));
+  text += " s: ";
+  text += std::to_string(result.designs_scanned);
+  text += " scans of ";
+  text += std::to_string(result.designs);
+  text += " residue classes, ";
+  text += std::to_string(result.blocks_scanned);
+  text += " blocks sieved, ";
+  text += std::to_string(result.blocks_factored);
+  text += " factored\n";
+  return text;
+}
+
+} // namespace frontier

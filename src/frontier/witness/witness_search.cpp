@@ -1,0 +1,164 @@
+// The witness search: scan the classes of the designs (design.cpp) with the
+// sieve of class_scan.cpp, certify the blocks that pass (certify.cpp), and
+// keep the smallest. Passes scan every class to 2^13, 2^16, 2^19, ... values
+// of t, least modulus first, so cheap designs are tried far and dear ones
+// near, and a class stops at its first witness (the least in it) or at the
+// best block found in any class. Memory: the designs (a few thousand
+// residues) and a segment of the sieve for each thread.
+#include "witness_search.hpp"
+
+#include "class_scan.hpp"
+#include "design.hpp"
+#include "pari_session.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace frontier {
+
+namespace {
+
+constexpr std::uint32_t sieve_limit = 65536;
+constexpr std::uint64_t piece = 1u << 16; // t values between looks at the clock
+
+using Clock = std::chrono::steady_clock;
+
+struct Shared {
+  Ranks const& ranks;
+  std::vector<Design> const& designs;
+  std::vector<std::uint32_t> const& sieve_primes;
+  Clock::time_point deadline;
+  std::optional<mpz_class> below;
+  SearchProgress progress;
+  std::mutex mutex;
+  std::optional<Witness> best;           // under mutex
+  mpz_class best_end;                    // under mutex: the end every later block must stay below (0: none)
+  std::vector<std::uint64_t> scanned_to; // per design: t scanned so far
+  std::vector<char> finished;            // per design: a witness was found in it, or it passed the bound
+  std::atomic<std::size_t> next{0};
+  std::atomic<unsigned> workers_done{0};
+  std::uint64_t pass_end = 0;
+};
+
+// The first t whose block ends at or past `end`: residue + t·modulus + k ≥ end.
+std::uint64_t first_t_reaching(Design const& design, std::size_t k, mpz_class const& end) {
+  mpz_class need = end - design.residue - static_cast<unsigned long>(k);
+  if (need <= 0) return 0;
+  mpz_class t;
+  mpz_cdiv_q(t.get_mpz_t(), need.get_mpz_t(), design.modulus.get_mpz_t());
+  return t.fits_ulong_p() ? t.get_ui() : ~std::uint64_t{0};
+}
+
+void scan_design(Shared& shared, std::size_t d) {
+  Design const& design = shared.designs[d];
+  std::size_t const k = shared.ranks.size();
+  std::uint64_t stop = shared.pass_end;
+  auto limit_by = [&](mpz_class const& end) {
+    if (end != 0) stop = std::min(stop, first_t_reaching(design, k, end + static_cast<unsigned long>(k) - 1));
+  };
+  {
+    std::lock_guard lock(shared.mutex);
+    limit_by(shared.best_end);
+  }
+  if (shared.below) limit_by(*shared.below);
+  std::uint64_t t = shared.scanned_to[d];
+  if (t >= stop) {
+    shared.finished[d] = true;
+    return;
+  }
+  ClassScan scan(design, shared.ranks, shared.sieve_primes);
+  while (t < stop && Clock::now() < shared.deadline) {
+    std::uint64_t const until = std::min(stop, t + piece);
+    for (std::uint64_t found : scan.candidates(t, until)) {
+      shared.progress.blocks_factored.fetch_add(1, std::memory_order_relaxed);
+      mpz_class const end = design.residue + design.modulus * found + static_cast<unsigned long>(k);
+      std::optional<Witness> witness = certify_block(end, k);
+      if (!witness || witness->ranks != shared.ranks) continue;
+      std::lock_guard lock(shared.mutex);
+      if (shared.best_end == 0 || end < shared.best_end) {
+        shared.best = std::move(witness);
+        shared.best_end = end;
+      }
+      shared.finished[d] = true;
+      shared.scanned_to[d] = found + 1;
+      shared.progress.blocks_scanned.fetch_add(found + 1 - t, std::memory_order_relaxed);
+      return;
+    }
+    shared.progress.blocks_scanned.fetch_add(until - t, std::memory_order_relaxed);
+    t = until;
+    std::lock_guard lock(shared.mutex);
+    limit_by(shared.best_end);
+  }
+  shared.scanned_to[d] = t;
+  if (t >= stop && stop < shared.pass_end) shared.finished[d] = true;
+}
+
+void work(Shared& shared, PariStacks& stacks, unsigned worker) {
+  stacks.enter(worker);
+  for (std::size_t d; (d = shared.next.fetch_add(1)) < shared.designs.size() && Clock::now() < shared.deadline;) {
+    if (shared.finished[d]) continue;
+    scan_design(shared, d);
+    shared.progress.designs_scanned.fetch_add(1, std::memory_order_relaxed);
+  }
+  PariStacks::leave();
+  shared.workers_done.fetch_add(1);
+}
+
+} // namespace
+
+SearchResult search_witness(Ranks const& ranks, std::vector<std::uint32_t> const& primes, SearchLimits const& limits,
+                            std::function<void(SearchProgress const&, mpz_class const&, double)> const& watch) {
+  PariSession session;
+  std::vector<Design> const designs = designs_for(ranks, primes);
+  std::vector<std::uint32_t> sieve_primes;
+  for (std::uint32_t p : primes)
+    if (p <= sieve_limit) sieve_primes.push_back(p);
+  Clock::time_point const start = Clock::now();
+  Shared shared{ranks,
+                designs,
+                sieve_primes,
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds)),
+                limits.below,
+                {},
+                {},
+                {},
+                0,
+                std::vector<std::uint64_t>(designs.size(), 0),
+                std::vector<char>(designs.size(), 0)};
+  shared.progress.designs = designs.size();
+  unsigned const threads = std::max(1u, limits.threads);
+  PariStacks stacks(threads);
+  for (std::uint64_t pass_end = 1u << 13; Clock::now() < shared.deadline; pass_end <<= 3) {
+    shared.pass_end = pass_end;
+    shared.next = 0;
+    shared.workers_done = 0;
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < threads; ++w) workers.emplace_back(work, std::ref(shared), std::ref(stacks), w);
+    Clock::time_point shown{};
+    while (shared.workers_done.load() < threads) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (watch) {
+        std::lock_guard lock(shared.mutex);
+        if (Clock::now() - shown > std::chrono::milliseconds(500)) {
+          shown = Clock::now();
+          watch(shared.progress, shared.best_end,
+                std::chrono::duration<double>(shared.deadline - Clock::now()).count());
+        }
+      }
+    }
+    for (std::thread& worker : workers) worker.join();
+    if (std::all_of(shared.finished.begin(), shared.finished.end(), [](char done) { return done != 0; })) break;
+    if (pass_end > (std::uint64_t{1} << 40)) break;
+  }
+  SearchResult result;
+  result.witness = std::move(shared.best);
+  result.designs = designs.size();
+  result.designs_scanned = shared.progress.designs_scanned;
+  result.blocks_scanned = shared.progress.blocks_scanned;
+  result.blocks_factored = shared.progress.blocks_factored;
+  return result;
+}
+
+} // namespace frontier
