@@ -48,8 +48,10 @@ ClassScan::ClassScan(Design const& design, Ranks const& ranks, std::vector<std::
   }
 }
 
-std::vector<std::uint64_t> ClassScan::candidates(std::uint64_t begin, std::uint64_t end) {
+std::vector<std::uint64_t> ClassScan::candidates(std::uint64_t begin, std::uint64_t end,
+                                                 std::vector<std::uint64_t>& pair_passes) {
   std::vector<std::uint64_t> found;
+  pair_passes.assign(k_ - 1, 0);
   double const rest_share = -std::log1p(-1.0 / limit_); // what one prime above the limit can take from log ρ
   double const log_limit = std::log(static_cast<double>(limit_));
   for (std::uint64_t base = begin; base < end; base += segment) {
@@ -77,13 +79,18 @@ std::vector<std::uint64_t> ClassScan::candidates(std::uint64_t begin, std::uint6
       double const m = std::log(std::exp(log_residue_ - log_modulus_) + static_cast<double>(base + t)) + log_modulus_;
       bool possible = true;
       double low_below = 0; // the least log φ the member ranked just below may have
-      for (std::size_t r = 0; r < k_ && possible; ++r) {
+      for (std::size_t r = 0; r < k_; ++r) {
         std::size_t const i = by_rank_[r];
         double const log_x = m + std::log1p(static_cast<double>(1 + i) * std::exp(-m));
         double const high = log_x + design_.log_rho[i] + log_rho_[i * segment + t];
         double const rest = log_x - log_designed_[i] - log_found_[i * segment + t];
         double const low = high - std::max(0.0, std::floor(rest / log_limit + 1e-6)) * rest_share * 1.000001;
-        if (r > 0 && !(low_below - tolerance < high)) possible = false;
+        if (r > 0) {
+          if (low_below - tolerance < high)
+            ++pair_passes[r - 1];
+          else
+            possible = false;
+        }
         low_below = low;
       }
       if (possible) found.push_back(base + t);

@@ -17,7 +17,10 @@ public:
   // The t in [begin, end) at which the factors up to the limit allow the
   // order (the rest of each member, all of whose primes are larger, can
   // only lower its ρ by a bounded factor), in increasing order.
-  std::vector<std::uint64_t> candidates(std::uint64_t begin, std::uint64_t end);
+  // Also counts, for each rank r below the top, the t at which the members
+  // of ranks r and r + 1 alone may lie in the order (`pair_passes`, k − 1 counts).
+  std::vector<std::uint64_t> candidates(std::uint64_t begin, std::uint64_t end,
+                                        std::vector<std::uint64_t>& pair_passes);
 
   std::uint32_t limit() const { return limit_; }
 

@@ -18,10 +18,14 @@ namespace frontier {
 
 namespace {
 
-constexpr std::size_t beam = 24;          // partial designs kept per residue and margin
-constexpr std::size_t designs_kept = 600; // the cheapest designs over every residue and margin
-constexpr double margins[] = {1.0002, 1.003, 1.02};
-constexpr double chance_drop = 0.97; // a member this close to its bound may be left to the scan
+constexpr std::size_t beam = 16;           // partial designs kept per residue, margin and share
+constexpr std::size_t designs_kept = 4000; // the cheapest designs over all of them
+constexpr double margins[] = {1.0002, 1.01};
+// The share of each member's bound the design reaches; the scan finds the m
+// whose other primes make up the rest. Leaving the dearest primes to the
+// scan often pays: a designed prime p costs a factor p in the modulus, while
+// the scan may use any of many primes that happen to divide the member.
+constexpr double shares[] = {1.0, 0.97, 0.93, 0.88, 0.8};
 
 struct Partial {
   std::vector<double> log_rho;
@@ -41,7 +45,6 @@ void extend(Partial const& partial, std::size_t member, double target, std::vect
     out.push_back(partial);
     return;
   }
-  if (partial.log_rho[member] < target - std::log(chance_drop)) out.push_back(partial); // left to chance
   Partial grown = partial;
   for (std::size_t j = 0; j < large.size() && grown.taken.size() < partial.taken.size() + 64; ++j) {
     std::uint32_t const p = large[j];
@@ -101,49 +104,53 @@ std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> c
   unsigned long cases = 1;
   for (std::uint32_t p : small) cases *= p;
 
-  std::vector<std::pair<double, Design>> found;
+  std::vector<std::pair<std::pair<double, std::size_t>, Design>> found; // (cost, share), design
   for (unsigned long m = 0; m < cases; ++m) {
     Partial start;
     start.log_rho.assign(k, 0.0);
     for (std::uint32_t p : small)
       for (std::size_t i = 0; i < k; ++i)
         if ((m + 1 + i) % p == 0) start.log_rho[i] += std::log1p(-1.0 / p);
-    for (double margin : margins) {
-      std::vector<Partial> level{start};
-      for (std::size_t r = k - 1; r-- > 0;) {
-        std::size_t const member = by_rank[r], above = by_rank[r + 1];
-        std::vector<Partial> next;
-        for (Partial const& partial : level)
-          extend(partial, member, partial.log_rho[above] - std::log(margin), large, next);
-        std::sort(next.begin(), next.end(), [](Partial const& a, Partial const& b) { return a.cost < b.cost; });
-        if (next.size() > beam) next.resize(beam);
-        level = std::move(next);
-      }
-      for (Partial const& partial : level) {
-        Design design;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> conditions;
-        for (std::uint32_t p : small) conditions.emplace_back(p, static_cast<std::uint32_t>(m % p));
-        for (std::size_t j = 0; j < partial.taken.size(); ++j) {
-          std::uint32_t const p = partial.taken[j];
-          conditions.emplace_back(p, static_cast<std::uint32_t>((p - (1 + partial.owner[j]) % p) % p));
+    for (double margin : margins)
+      for (std::size_t s = 0; s < std::size(shares); ++s) {
+        double const share = shares[s];
+        std::vector<Partial> level{start};
+        for (std::size_t r = k - 1; r-- > 0;) {
+          std::size_t const member = by_rank[r], above = by_rank[r + 1];
+          std::vector<Partial> next;
+          for (Partial const& partial : level)
+            extend(partial, member, partial.log_rho[above] - std::log(margin) - std::log(share), large, next);
+          std::sort(next.begin(), next.end(), [](Partial const& a, Partial const& b) { return a.cost < b.cost; });
+          if (next.size() > beam) next.resize(beam);
+          level = std::move(next);
         }
-        std::sort(conditions.begin(), conditions.end());
-        for (auto const& [p, residue] : conditions) {
-          design.primes.push_back(p);
-          design.residues.push_back(residue);
+        for (Partial const& partial : level) {
+          Design design;
+          std::vector<std::pair<std::uint32_t, std::uint32_t>> conditions;
+          for (std::uint32_t p : small) conditions.emplace_back(p, static_cast<std::uint32_t>(m % p));
+          for (std::size_t j = 0; j < partial.taken.size(); ++j) {
+            std::uint32_t const p = partial.taken[j];
+            conditions.emplace_back(p, static_cast<std::uint32_t>((p - (1 + partial.owner[j]) % p) % p));
+          }
+          std::sort(conditions.begin(), conditions.end());
+          for (auto const& [p, residue] : conditions) {
+            design.primes.push_back(p);
+            design.residues.push_back(residue);
+          }
+          design.log_rho = partial.log_rho;
+          settle_class(design, k);
+          found.emplace_back(std::make_pair(partial.cost, s), std::move(design));
         }
-        design.log_rho = partial.log_rho;
-        settle_class(design, k);
-        found.emplace_back(partial.cost, std::move(design));
       }
-    }
   }
   std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
   std::vector<Design> designs;
   std::map<std::pair<std::string, std::string>, bool> seen;
-  for (auto& [cost, design] : found) {
-    if (designs.size() == designs_kept) break;
+  std::vector<std::size_t> kept(std::size(shares), 0);
+  for (auto& [key, design] : found) {
+    if (kept[key.second] == designs_kept / std::size(shares)) continue;
     if (!seen.emplace(std::make_pair(design.modulus.get_str(), design.residue.get_str()), true).second) continue;
+    ++kept[key.second];
     designs.push_back(std::move(design));
   }
   return designs;

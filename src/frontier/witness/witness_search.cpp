@@ -1,8 +1,11 @@
 // The witness search: scan the classes of the designs (design.cpp) with the
 // sieve of class_scan.cpp, certify the blocks that pass (certify.cpp), and
-// keep the smallest. Passes scan every class to 2^13, 2^16, 2^19, ... values
-// of t, least modulus first, so cheap designs are tried far and dear ones
-// near, and a class stops at its first witness (the least in it) or at the
+// keep the smallest. A first pass probes every class over 4096 values of t
+// and estimates how often its blocks have the order (the product of the
+// rates at which each two members of adjacent ranks pass the sieve); the
+// passes after it scan the classes to 2^15, 2^18, 2^21, ... values of t, the
+// class with the least expected first witness (residue + modulus / rate)
+// first. A class stops at its first witness (the least in it) or at the
 // best block found in any class. Memory: the designs (a few thousand
 // residues) and a segment of the sieve for each thread.
 #include "witness_search.hpp"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -22,24 +26,29 @@ namespace {
 
 constexpr std::uint32_t sieve_limit = 65536;
 constexpr std::uint64_t piece = 1u << 16; // t values between looks at the clock
+constexpr std::uint64_t probe = 1u << 12; // t values of the first pass
 
 using Clock = std::chrono::steady_clock;
 
 struct Shared {
+  Shared(Ranks const& r, std::vector<Design> const& d, std::vector<std::uint32_t> const& s, Clock::time_point t)
+      : ranks(r), designs(d), sieve_primes(s), deadline(t) {}
   Ranks const& ranks;
   std::vector<Design> const& designs;
   std::vector<std::uint32_t> const& sieve_primes;
   Clock::time_point deadline;
-  std::optional<mpz_class> below;
+  std::optional<mpz_class> below{};
   SearchProgress progress;
   std::mutex mutex;
   std::optional<Witness> best;           // under mutex
   mpz_class best_end;                    // under mutex: the end every later block must stay below (0: none)
   std::vector<std::uint64_t> scanned_to; // per design: t scanned so far
   std::vector<char> finished;            // per design: a witness was found in it, or it passed the bound
+  std::vector<double> rate;              // per design: the estimated share of its blocks with the order
+  std::vector<std::size_t> order;        // the designs in the order of the passes
   std::atomic<std::size_t> next{0};
   std::atomic<unsigned> workers_done{0};
-  std::uint64_t pass_end = 0;
+  std::uint64_t pass_end{0};
 };
 
 // The first t whose block ends at or past `end`: residue + t·modulus + k ≥ end.
@@ -69,9 +78,19 @@ void scan_design(Shared& shared, std::size_t d) {
     return;
   }
   ClassScan scan(design, shared.ranks, shared.sieve_primes);
+  std::vector<std::uint64_t> passes, pair_passes(k - 1, 0);
+  std::uint64_t const from = t;
   while (t < stop && Clock::now() < shared.deadline) {
     std::uint64_t const until = std::min(stop, t + piece);
-    for (std::uint64_t found : scan.candidates(t, until)) {
+    std::vector<std::uint64_t> const candidates = scan.candidates(t, until, passes);
+    if (from == 0) {
+      for (std::size_t j = 0; j + 1 < k; ++j) pair_passes[j] += passes[j];
+      double rate = 1;
+      for (std::uint64_t count : pair_passes)
+        rate *= (static_cast<double>(count) + 0.5) / static_cast<double>(until + 1);
+      shared.rate[d] = rate;
+    }
+    for (std::uint64_t found : candidates) {
       shared.progress.blocks_factored.fetch_add(1, std::memory_order_relaxed);
       mpz_class const end = design.residue + design.modulus * found + static_cast<unsigned long>(k);
       std::optional<Witness> witness = certify_block(end, k);
@@ -95,9 +114,22 @@ void scan_design(Shared& shared, std::size_t d) {
   if (t >= stop && stop < shared.pass_end) shared.finished[d] = true;
 }
 
+// The designs by their expected first witness, residue + modulus / rate, least first.
+void order_by_promise(Shared& shared) {
+  std::vector<double> expected(shared.designs.size());
+  for (std::size_t d = 0; d < expected.size(); ++d) {
+    long exponent = 0;
+    double const mantissa = mpz_get_d_2exp(&exponent, shared.designs[d].modulus.get_mpz_t());
+    expected[d] = std::log(mantissa) + static_cast<double>(exponent) * std::log(2.0) - std::log(shared.rate[d]);
+  }
+  std::stable_sort(shared.order.begin(), shared.order.end(),
+                   [&](std::size_t a, std::size_t b) { return expected[a] < expected[b]; });
+}
+
 void work(Shared& shared, PariStacks& stacks, unsigned worker) {
   stacks.enter(worker);
-  for (std::size_t d; (d = shared.next.fetch_add(1)) < shared.designs.size() && Clock::now() < shared.deadline;) {
+  for (std::size_t at; (at = shared.next.fetch_add(1)) < shared.order.size() && Clock::now() < shared.deadline;) {
+    std::size_t const d = shared.order[at];
     if (shared.finished[d]) continue;
     scan_design(shared, d);
     shared.progress.designs_scanned.fetch_add(1, std::memory_order_relaxed);
@@ -116,21 +148,18 @@ SearchResult search_witness(Ranks const& ranks, std::vector<std::uint32_t> const
   for (std::uint32_t p : primes)
     if (p <= sieve_limit) sieve_primes.push_back(p);
   Clock::time_point const start = Clock::now();
-  Shared shared{ranks,
-                designs,
-                sieve_primes,
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds)),
-                limits.below,
-                {},
-                {},
-                {},
-                0,
-                std::vector<std::uint64_t>(designs.size(), 0),
-                std::vector<char>(designs.size(), 0)};
+  Shared shared(ranks, designs, sieve_primes,
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds)));
+  shared.below = limits.below;
+  shared.scanned_to.assign(designs.size(), 0);
+  shared.finished.assign(designs.size(), 0);
+  shared.rate.assign(designs.size(), 1.0);
+  for (std::size_t d = 0; d < designs.size(); ++d) shared.order.push_back(d);
   shared.progress.designs = designs.size();
   unsigned const threads = std::max(1u, limits.threads);
   PariStacks stacks(threads);
-  for (std::uint64_t pass_end = 1u << 13; Clock::now() < shared.deadline; pass_end <<= 3) {
+  for (std::uint64_t pass_end = probe; Clock::now() < shared.deadline;
+       pass_end = pass_end == probe ? 1u << 15 : pass_end << 3) {
     shared.pass_end = pass_end;
     shared.next = 0;
     shared.workers_done = 0;
@@ -149,6 +178,7 @@ SearchResult search_witness(Ranks const& ranks, std::vector<std::uint32_t> const
       }
     }
     for (std::thread& worker : workers) worker.join();
+    if (pass_end == probe) order_by_promise(shared);
     if (std::all_of(shared.finished.begin(), shared.finished.end(), [](char done) { return done != 0; })) break;
     if (pass_end > (std::uint64_t{1} << 40)) break;
   }
