@@ -10,9 +10,11 @@
 // residues) and a segment of the sieve for each thread.
 #include "witness_search.hpp"
 
+#include "anchored.hpp"
 #include "class_scan.hpp"
 #include "design.hpp"
 #include "pari_session.hpp"
+#include "thirds.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -126,62 +128,120 @@ void order_by_promise(Shared& shared) {
                    [&](std::size_t a, std::size_t b) { return expected[a] < expected[b]; });
 }
 
-void work(Shared& shared, PariStacks& stacks, unsigned worker) {
-  stacks.enter(worker);
+void work(Shared& shared) {
   for (std::size_t at; (at = shared.next.fetch_add(1)) < shared.order.size() && Clock::now() < shared.deadline;) {
     std::size_t const d = shared.order[at];
     if (shared.finished[d]) continue;
     scan_design(shared, d);
     shared.progress.designs_scanned.fetch_add(1, std::memory_order_relaxed);
   }
-  PariStacks::leave();
-  shared.workers_done.fetch_add(1);
+}
+
+using Watch = std::function<void(SearchProgress const&, mpz_class const&, double)>;
+
+// Runs job(worker) on `threads` threads, calling `watch` about twice a second meanwhile.
+template <typename Job>
+void on_threads(Shared& shared, PariStacks& stacks, unsigned threads, Watch const& watch, Job const& job) {
+  shared.workers_done = 0;
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < threads; ++w)
+    workers.emplace_back([&, w] {
+      stacks.enter(w);
+      job(w);
+      PariStacks::leave();
+      shared.workers_done.fetch_add(1);
+    });
+  Clock::time_point shown{};
+  while (shared.workers_done.load() < threads) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (watch && Clock::now() - shown > std::chrono::milliseconds(500)) {
+      std::lock_guard lock(shared.mutex);
+      shown = Clock::now();
+      watch(shared.progress, shared.best_end, std::chrono::duration<double>(shared.deadline - Clock::now()).count());
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
+// Scan passes until the deadline, each further than the one before.
+void scan_passes(Shared& shared, PariStacks& stacks, unsigned threads, Watch const& watch) {
+  while (Clock::now() < shared.deadline && shared.pass_end <= (std::uint64_t{1} << 40)) {
+    if (std::all_of(shared.finished.begin(), shared.finished.end(), [](char done) { return done != 0; })) return;
+    shared.next = 0;
+    on_threads(shared, stacks, threads, watch, [&](unsigned) { work(shared); });
+    if (Clock::now() >= shared.deadline) return; // the pass was cut short: go on with it later
+    if (shared.pass_end == probe) order_by_promise(shared);
+    shared.pass_end = shared.pass_end == probe ? std::uint64_t{1} << 15 : shared.pass_end << 3;
+  }
+}
+
+// Blocks around the odd y prime to 3 with 3φ(y) < y + k − 1: the members that
+// some orders need (docs/frontier.md), far beyond the designs' reach. The
+// list grows by half its limit at a time while no witness below it is known.
+void anchored_passes(Shared& shared, PariStacks& stacks, unsigned threads, Watch const& watch,
+                     std::vector<std::uint32_t> const& primes) {
+  std::size_t const k = shared.ranks.size();
+  mpz_class limit = mpz_class(1) << 64;
+  mpz_class done = 0; // anchors up to here are looked at
+  while (Clock::now() < shared.deadline) {
+    mpz_class reach;
+    {
+      std::lock_guard lock(shared.mutex);
+      reach = shared.best_end != 0 ? shared.best_end : shared.below ? *shared.below : mpz_class(0);
+    }
+    if (reach != 0 && done >= reach) return;
+    Thirds const thirds = thirds_up_to(limit, static_cast<unsigned>(k - 1), primes, 1u << 20);
+    if (!thirds.complete) return;
+    std::vector<std::vector<mpz_class>> shares(threads);
+    std::size_t count = 0;
+    for (mpz_class const& y : thirds.values)
+      if (y > done) shares[count++ % threads].push_back(y);
+    std::vector<std::optional<Witness>> found(threads);
+    on_threads(shared, stacks, threads, watch, [&](unsigned w) {
+      found[w] = anchored_witness(shared.ranks, shares[w], reach != 0 ? std::optional<mpz_class>(reach) : std::nullopt,
+                                  shared.sieve_primes, shared.deadline, shared.progress.blocks_scanned,
+                                  shared.progress.blocks_factored);
+    });
+    std::lock_guard lock(shared.mutex);
+    for (std::optional<Witness>& witness : found)
+      if (witness && (shared.best_end == 0 || witness->end < shared.best_end)) {
+        shared.best_end = witness->end;
+        shared.best = std::move(witness);
+      }
+    if (Clock::now() >= shared.deadline) return;
+    done = limit;
+    limit = thirds.values.empty() ? mpz_class(limit << 8) : mpz_class(limit + limit / 2);
+  }
 }
 
 } // namespace
 
 SearchResult search_witness(Ranks const& ranks, std::vector<std::uint32_t> const& primes, SearchLimits const& limits,
-                            std::function<void(SearchProgress const&, mpz_class const&, double)> const& watch) {
+                            Watch const& watch) {
   PariSession session;
   std::vector<Design> const designs = designs_for(ranks, primes);
   std::vector<std::uint32_t> sieve_primes;
   for (std::uint32_t p : primes)
     if (p <= sieve_limit) sieve_primes.push_back(p);
   Clock::time_point const start = Clock::now();
-  Shared shared(ranks, designs, sieve_primes,
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds)));
+  auto at = [&](double share) {
+    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds * share));
+  };
+  Shared shared(ranks, designs, sieve_primes, at(0.4));
   shared.below = limits.below;
   shared.scanned_to.assign(designs.size(), 0);
   shared.finished.assign(designs.size(), 0);
   shared.rate.assign(designs.size(), 1.0);
   for (std::size_t d = 0; d < designs.size(); ++d) shared.order.push_back(d);
   shared.progress.designs = designs.size();
+  shared.pass_end = probe;
   unsigned const threads = std::max(1u, limits.threads);
   PariStacks stacks(threads);
-  for (std::uint64_t pass_end = probe; Clock::now() < shared.deadline;
-       pass_end = pass_end == probe ? 1u << 15 : pass_end << 3) {
-    shared.pass_end = pass_end;
-    shared.next = 0;
-    shared.workers_done = 0;
-    std::vector<std::thread> workers;
-    for (unsigned w = 0; w < threads; ++w) workers.emplace_back(work, std::ref(shared), std::ref(stacks), w);
-    Clock::time_point shown{};
-    while (shared.workers_done.load() < threads) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (watch) {
-        std::lock_guard lock(shared.mutex);
-        if (Clock::now() - shown > std::chrono::milliseconds(500)) {
-          shown = Clock::now();
-          watch(shared.progress, shared.best_end,
-                std::chrono::duration<double>(shared.deadline - Clock::now()).count());
-        }
-      }
-    }
-    for (std::thread& worker : workers) worker.join();
-    if (pass_end == probe) order_by_promise(shared);
-    if (std::all_of(shared.finished.begin(), shared.finished.end(), [](char done) { return done != 0; })) break;
-    if (pass_end > (std::uint64_t{1} << 40)) break;
-  }
+  scan_passes(shared, stacks, threads, watch);
+  shared.deadline = at(0.8);
+  anchored_passes(shared, stacks, threads, watch, primes);
+  shared.deadline = at(1.0);
+  scan_passes(shared, stacks, threads, watch);
   SearchResult result;
   result.witness = std::move(shared.best);
   result.designs = designs.size();
