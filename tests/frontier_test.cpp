@@ -208,7 +208,12 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        "x2 takes 3·5·(p ≥ 7)\"}], \"cutoff_at_least\": null}\n",
        "",
        0},
-      {{}, "", "orvane-frontier: error: say what to bound: --bounds K or --pattern \"[r0, r1, ...]\"\n" + try_help, 2},
+      {{},
+       "",
+       "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K or "
+       "--bracket K\n" +
+           try_help,
+       2},
       {{"--bounds", "9"}, "", "orvane-frontier: error: invalid length '9': K must be 2 to 8\n" + try_help, 2},
       {{"--pattern", "[0, 0]"},
        "",
@@ -221,7 +226,9 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        2},
       {{"--bounds", "3", "--pattern", "[1, 0]"},
        "",
-       "orvane-frontier: error: say what to bound: --bounds K or --pattern \"[r0, r1, ...]\"\n" + try_help,
+       "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K or "
+       "--bracket K\n" +
+           try_help,
        2},
       {{"--bounds", "3", "--threads", "0"},
        "",

@@ -152,7 +152,7 @@ int run_witnesses(frontier::Options const& options, std::vector<std::uint32_t> c
     if (json.size() > 1) json += ",\n ";
     json += result.witness ? frontier::witness_json(*result.witness) : frontier::no_witness_json(ranks);
     text += result.witness ? frontier::witness_text(*result.witness)
-                           : frontier::search_summary(ranks, result, options.seconds);
+                           : frontier::search_summary(ranks, result, options.seconds, options.below);
   }
   int const status = print(options.json ? json + "]\n" : text);
   return status != 0 ? status : all_found ? 0 : 1;
@@ -192,7 +192,7 @@ int run_witness(frontier::Options const& options, std::vector<std::uint32_t> con
     return status != 0 ? status : result.witness ? 0 : 1;
   }
   if (!result.witness) {
-    int const status = print(frontier::search_summary(*options.witness, result, options.seconds));
+    int const status = print(frontier::search_summary(*options.witness, result, options.seconds, options.below));
     return status != 0 ? status : 1;
   }
   return print(frontier::witness_text(*result.witness));

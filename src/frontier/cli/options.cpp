@@ -35,10 +35,8 @@ std::variant<Ranks, std::string> parse_pattern(std::string const& text) {
   while (at <= body.size()) {
     std::size_t const comma = std::min(body.find(',', at), body.size());
     std::optional<std::uint64_t> const rank = parse_count(body.substr(at, comma - at));
-    if (!rank) return invalid + "write it as [r0, r1, ...]";
-    if (*rank >= longest)
-      return invalid + "ranks run from 0 to its length less one, at most " + std::to_string(longest);
-    ranks.push_back(static_cast<unsigned>(*rank));
+    if (!rank || ranks.size() > 64) return invalid + "write it as [r0, r1, ...]";
+    ranks.push_back(static_cast<unsigned>(std::min<std::uint64_t>(*rank, 1000)));
     at = comma + 1;
   }
   if (ranks.size() < 2 || ranks.size() > longest) return invalid + "its length must be 2 to " + std::to_string(longest);

@@ -75,11 +75,20 @@ std::string no_witness_json(Ranks const& ranks) {
   return json;
 }
 
-std::string search_summary(Ranks const& ranks, SearchResult const& result, double seconds) {
+std::string search_summary(Ranks const& ranks, SearchResult const& result, double seconds,
+                           std::optional<std::string> const& below) {
   std::string text = pattern_text(ranks);
-  text += " no block found in ";
-  text += std::to_string(static_cast<long long>(seconds));
-  text += " s: ";
+  text += " no block found";
+  if (below) {
+    text += " below ";
+    text += *below;
+  }
+  if (result.timed_out) {
+    text += " in ";
+    text += std::to_string(static_cast<long long>(seconds));
+    text += " s";
+  }
+  text += ": ";
   text += std::to_string(result.designs_scanned);
   text += " scans of ";
   text += std::to_string(result.designs);

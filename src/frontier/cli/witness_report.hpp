@@ -2,6 +2,7 @@
 
 #include "witness_search.hpp"
 
+#include <optional>
 #include <string>
 
 namespace frontier {
@@ -16,6 +17,7 @@ std::string witness_json(Witness const& witness);
 std::string no_witness_json(Ranks const& ranks);
 
 // What a search that found nothing tried.
-std::string search_summary(Ranks const& ranks, SearchResult const& result, double seconds);
+std::string search_summary(Ranks const& ranks, SearchResult const& result, double seconds,
+                           std::optional<std::string> const& below);
 
 } // namespace frontier

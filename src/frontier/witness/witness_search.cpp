@@ -67,7 +67,7 @@ void scan_design(Shared& shared, std::size_t d) {
   std::size_t const k = shared.ranks.size();
   std::uint64_t stop = shared.pass_end;
   auto limit_by = [&](mpz_class const& end) {
-    if (end != 0) stop = std::min(stop, first_t_reaching(design, k, end + static_cast<unsigned long>(k) - 1));
+    if (end != 0) stop = std::min(stop, first_t_reaching(design, k, end));
   };
   {
     std::lock_guard lock(shared.mutex);
@@ -248,6 +248,7 @@ SearchResult search_witness(Ranks const& ranks, std::vector<std::uint32_t> const
   result.designs_scanned = shared.progress.designs_scanned;
   result.blocks_scanned = shared.progress.blocks_scanned;
   result.blocks_factored = shared.progress.blocks_factored;
+  result.timed_out = Clock::now() >= shared.deadline;
   return result;
 }
 

@@ -30,6 +30,7 @@ struct SearchResult {
   std::optional<Witness> witness; // the smallest block found, certified
   std::size_t designs = 0;        // the designs there were to scan
   std::uint64_t designs_scanned = 0, blocks_scanned = 0, blocks_factored = 0;
+  bool timed_out = false; // the time ran out (else every class was scanned as far as the bound allows)
 };
 
 // The smallest block with the order `ranks` that the scan of the designs'

@@ -1,0 +1,250 @@
+// orvane-frontier's witnesses: the exact list of odd numbers with a small
+// totient against a plain sieve; witnesses of small orders found by the
+// search, checked again from scratch and by the window census; wrong claims
+// refused; the witness and bracket commands' lines and errors.
+#include "anchored.hpp"
+#include "pari_session.hpp"
+#include "primes.hpp"
+#include "support/program.hpp"
+#include "thirds.hpp"
+#include "witness.hpp"
+#include "witness_search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using frontier::Ranks;
+
+std::vector<std::uint32_t> const& primes() {
+  static std::vector<std::uint32_t> const list = frontier::primes_up_to(1000000);
+  return list;
+}
+
+std::vector<std::uint32_t> totients_up_to(std::uint32_t n) {
+  std::vector<std::uint32_t> phi(n + 1);
+  std::iota(phi.begin(), phi.end(), 0u);
+  for (std::uint32_t p = 2; p <= n; ++p)
+    if (phi[p] == p)
+      for (std::uint32_t x = p; x <= n; x += p) phi[x] -= phi[x] / p;
+  return phi;
+}
+
+std::string text_of(Ranks const& ranks) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < ranks.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(ranks[i]);
+  return text + "]";
+}
+
+TEST(Thirds, TheListIsEveryOddNumberPrimeToThreeWithTheTotientAsked) {
+  // With a large slack the condition 3φ(y) < y + slack holds for many small
+  // y, so the pruned search over prime sets meets a plain sieve everywhere.
+  std::uint32_t const limit = 300000;
+  std::vector<std::uint32_t> const phi = totients_up_to(limit);
+  for (unsigned slack : {1u, 20000u, 150000u, 400000u}) {
+    std::vector<mpz_class> plain;
+    for (std::uint32_t y = 5; y <= limit; y += 2)
+      if (y % 3 != 0 && 3ull * phi[y] < std::uint64_t{y} + slack) plain.emplace_back(y);
+    frontier::Thirds const found = frontier::thirds_up_to(limit, slack, primes(), 1u << 20);
+    EXPECT_TRUE(found.complete);
+    EXPECT_EQ(found.values, plain) << "slack " << slack;
+  }
+  // The least with no slack to speak of: every prime from 5 to 149.
+  mpz_class q = 1;
+  for (std::uint32_t p : primes())
+    if (p >= 5 && p <= 149) q *= p;
+  frontier::Thirds const least = frontier::thirds_up_to(q, 4, primes(), 16);
+  ASSERT_EQ(least.values.size(), 1u);
+  EXPECT_EQ(least.values.front(), q);
+  EXPECT_TRUE(frontier::thirds_up_to(q - 1, 4, primes(), 16).values.empty());
+}
+
+TEST(Witnesses, SmallOrdersAreFoundAndConfirmedFromScratch) {
+  frontier::PariSession const pari;
+  std::vector<std::uint32_t> const phi = totients_up_to(4000000);
+  Ranks const orders[] = {{2, 0, 1}, {0, 1, 2}, {0, 3, 2, 1}, {1, 3, 2, 0}, {2, 3, 1, 0}, {3, 2, 1, 0}};
+  for (Ranks const& ranks : orders) {
+    frontier::SearchLimits limits;
+    limits.seconds = 3;
+    frontier::SearchResult const found = frontier::search_witness(ranks, primes(), limits, {});
+    ASSERT_TRUE(found.witness) << text_of(ranks);
+    frontier::Witness const& witness = *found.witness;
+    EXPECT_EQ(witness.ranks, ranks);
+    EXPECT_FALSE(frontier::refute_witness(witness));
+    ASSERT_TRUE(witness.end.fits_ulong_p());
+    unsigned long const end = witness.end.get_ui();
+    std::string const line = text_of(ranks) + " first at " + std::to_string(end) + "\n";
+    test_support::ProgramResult const window = test_support::run_program(
+        ORVANE_PATH, "orvane",
+        {"--from", std::to_string(end), std::to_string(end), "--atlas", "--length", std::to_string(ranks.size())});
+    EXPECT_NE(window.out.find(line), std::string::npos) << window.out;
+    if (end <= phi.size() - 1) {
+      std::size_t const k = ranks.size();
+      for (std::size_t i = 0; i < k; ++i) EXPECT_EQ(witness.members[i].phi, phi[end - (k - 1) + i]) << text_of(ranks);
+    }
+  }
+}
+
+TEST(Witnesses, AWrongClaimIsRefused) {
+  frontier::PariSession const pari;
+  std::optional<frontier::Witness> const good = frontier::certify_block(15, 3); // 13, 14, 15: φ 12, 6, 8
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->ranks, (Ranks{2, 0, 1}));
+  EXPECT_FALSE(frontier::refute_witness(*good));
+  struct Case {
+    char const* what;
+    void (*alter)(frontier::Witness&);
+    char const* why;
+  } const cases[] = {
+      {"a composite factor",
+       [](frontier::Witness& w) {
+         w.members[2].factors = {{15, 1}};
+       },
+       "member 3 (15): 15 is not prime"},
+      {"a factor changed", [](frontier::Witness& w) { w.members[1].factors[1].first = 11; },
+       "member 2 (14) is not the product of its factors"},
+      {"an exponent changed", [](frontier::Witness& w) { w.members[1].factors[0].second = 2; },
+       "member 2 (14) is not the product of its factors"},
+      {"a totient changed", [](frontier::Witness& w) { w.members[0].phi = 13; }, "member 1 (13): its totient is 12"},
+      {"two members swapped", [](frontier::Witness& w) { std::swap(w.members[0], w.members[2]); },
+       "member 1 (15) is not the block's member 1 ending at 15"},
+      {"the order changed",
+       [](frontier::Witness& w) {
+         w.ranks = {2, 1, 0};
+       },
+       "the totients are not in the order claimed"},
+      {"factors out of order",
+       [](frontier::Witness& w) { std::swap(w.members[1].factors[0], w.members[1].factors[1]); },
+       "member 2 (14): the factors must be distinct primes in increasing order, each with a positive exponent"},
+  };
+  for (Case const& c : cases) {
+    frontier::Witness altered = *good;
+    c.alter(altered);
+    std::optional<std::string> const why = frontier::refute_witness(altered);
+    ASSERT_TRUE(why) << c.what;
+    EXPECT_EQ(*why, c.why) << c.what;
+  }
+  EXPECT_FALSE(frontier::certify_block(3, 3)); // 1, 2, 3: φ(1) = φ(2)
+}
+
+test_support::ProgramResult frontier_program(std::vector<std::string> const& arguments) {
+  return test_support::run_program(FRONTIER_PATH, "orvane-frontier", arguments, {});
+}
+
+std::string read_file(std::string const& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
+  test_support::TempDir const dir;
+  std::string const atlas =
+      dir.write("atlas.json",
+                test_support::run_program(ORVANE_PATH, "orvane", {"--atlas", "--json", "--length", "4", "1e6"}).out);
+  std::string const known = std::string(FIXTURES_DIR) + "/frontier/witnesses-4.json";
+  std::string const try_help = "For more information, try '--help'.\n";
+  std::string witnesses = read_file(known);
+  std::string const factor = "\"37182145\", \"factors\": [[\"5\", 1]";
+  std::string const tampered =
+      witnesses.replace(witnesses.find(factor), factor.size(), "\"37182145\", \"factors\": [[\"3\", 1]");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+    int status;
+  } const cases[] = {
+      {{"--bracket", "4", "--atlas", atlas, "--known", known},
+       "[0, 1, 2, 3] first at 1487\n"
+       "[0, 1, 3, 2] at least 37182148, at most 37182148\n"
+       "[0, 2, 1, 3] first at 23\n"
+       "[0, 2, 3, 1] at least 37182148, at most 111546438\n"
+       "[0, 3, 1, 2] first at 15\n"
+       "[0, 3, 2, 1] first at 315\n"
+       "[1, 0, 2, 3] first at 527\n"
+       "[1, 0, 3, 2] at least 1000001, at most 299073778\n"
+       "[1, 2, 0, 3] first at 19\n"
+       "[1, 2, 3, 0] first at 108\n"
+       "[1, 3, 0, 2] first at 25\n"
+       "[1, 3, 2, 0] at least 37182145, at most 150345195\n"
+       "[2, 0, 1, 3] first at 737\n"
+       "[2, 0, 3, 1] first at 14\n"
+       "[2, 1, 0, 3] first at 827\n"
+       "[2, 1, 3, 0] first at 24\n"
+       "[2, 3, 0, 1] at least 37182145, at most 37182145\n"
+       "[2, 3, 1, 0] at least 37182145, at most 185910725\n"
+       "[3, 0, 1, 2] first at 1486\n"
+       "[3, 0, 2, 1] first at 22\n"
+       "[3, 1, 0, 2] first at 526\n"
+       "[3, 1, 2, 0] first at 40\n"
+       "[3, 2, 0, 1] first at 736\n"
+       "[3, 2, 1, 0] first at 826\n"
+       "the first cutoff of length 4 is at least 37182148 and at most 299073778\n",
+       "",
+       0},
+      {{"--bracket", "4", "--atlas", known},
+       "",
+       "orvane-frontier: error: '" + known +
+           "' is not an atlas of orvane (orvane --atlas --json N): it needs \"n\" and \"atlas\"\n",
+       1},
+      {{"--bracket", "4", "--atlas", atlas, "--known", dir.write("tampered.json", tampered)},
+       "",
+       "orvane-frontier: error: '" + dir.path() +
+           "/tampered.json': the witness of [0, 1, 3, 2] at 37182148 is wrong: member 1 (37182145) is not the "
+           "product of its factors\n",
+       1},
+      {{"--bracket", "4", "--atlas", dir.write("text.json", "[0, 1] first at 3\n")},
+       "",
+       "orvane-frontier: error: '" + dir.path() +
+           "/text.json' is not JSON: unexpected text after the value at byte 7\n",
+       1},
+      {{"--bracket", "4"},
+       "",
+       "orvane-frontier: error: --bracket needs the census's atlas: --atlas FILE\n" + try_help,
+       2},
+      {{"--witness", "[0, 0]"},
+       "",
+       "orvane-frontier: error: invalid pattern '[0, 0]': the ranks must be 0 to its length less one, each once\n" +
+           try_help,
+       2},
+      {{"--witness", "[1, 2]"},
+       "",
+       "orvane-frontier: error: invalid pattern '[1, 2]': the ranks must be 0 to its length less one, each once\n" +
+           try_help,
+       2},
+      {{"--witness", "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]"},
+       "",
+       "orvane-frontier: error: invalid pattern '[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]': its length must be 2 to 8\n" +
+           try_help,
+       2},
+      {{"--witness", "[0, 1]", "--seconds", "0"},
+       "",
+       "orvane-frontier: error: --seconds needs a whole number of seconds from 1 to 10^9\n" + try_help,
+       2},
+      {{"--witness", "[2, 0, 1]", "--below", "15", "-t", "1"},
+       "[2, 0, 1] no block found below 15: 52 scans of 52 residue classes, 5 blocks sieved, 1 factored\n",
+       "",
+       1},
+      {{"--witness", "[2, 0, 1]", "--json"},
+       "{\"ranks\": [2, 0, 1], \"end\": \"15\", \"members\": [{\"value\": \"13\", \"factors\": [[\"13\", 1]], \"phi\": "
+       "\"12\"}, {\"value\": \"14\", \"factors\": [[\"2\", 1], [\"7\", 1]], \"phi\": \"6\"}, {\"value\": \"15\", "
+       "\"factors\": [[\"3\", 1], [\"5\", 1]], \"phi\": \"8\"}]}\n",
+       "",
+       0},
+  };
+  for (Case const& c : cases) {
+    test_support::ProgramResult const got = frontier_program(c.arguments);
+    EXPECT_EQ(got.out, c.out) << c.arguments.front() << " " << c.arguments.back();
+    EXPECT_EQ(got.err, c.err) << c.arguments.front() << " " << c.arguments.back();
+    EXPECT_EQ(got.status, c.status) << c.arguments.front() << " " << c.arguments.back();
+  }
+}
+
+} // namespace
