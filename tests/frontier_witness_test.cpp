@@ -47,14 +47,20 @@ TEST(Thirds, TheListIsEveryOddNumberPrimeToThreeWithTheTotientAsked) {
   // y, so the pruned search over prime sets meets a plain sieve everywhere.
   std::uint32_t const limit = 300000;
   std::vector<std::uint32_t> const phi = totients_up_to(limit);
-  for (unsigned slack : {1u, 20000u, 150000u, 400000u}) {
-    std::vector<mpz_class> plain;
-    for (std::uint32_t y = 5; y <= limit; y += 2)
-      if (y % 3 != 0 && 3ull * phi[y] < std::uint64_t{y} + slack) plain.emplace_back(y);
-    frontier::Thirds const found = frontier::thirds_up_to(limit, slack, primes(), 1u << 20);
-    EXPECT_TRUE(found.complete);
-    EXPECT_EQ(found.values, plain) << "slack " << slack;
-  }
+  for (unsigned denominator : {2u, 3u})
+    for (unsigned slack : {1u, 20000u, 150000u, 400000u}) {
+      std::vector<mpz_class> plain;
+      for (std::uint32_t y = 5; y <= limit; y += 2)
+        if (y % 3 != 0 && std::uint64_t{denominator} * phi[y] < std::uint64_t{y} + slack) plain.emplace_back(y);
+      frontier::Thirds const found = frontier::thirds_up_to(limit, slack, primes(), 1u << 20, denominator);
+      EXPECT_TRUE(found.complete);
+      EXPECT_EQ(found.values, plain) << "slack " << slack << ", φ(y) below y/" << denominator;
+    }
+  // Below a half, with a slack of 3 (an even member at most 3 away): 5·7·…·23
+  // and the multiples of it up to 5 times.
+  std::vector<mpz_class> const halves = frontier::thirds_up_to(185910725, 3, primes(), 64, 2).values;
+  EXPECT_EQ(halves.front(), 37182145);
+  EXPECT_EQ(halves.back(), 185910725);
   // The least with no slack to speak of: every prime from 5 to 149.
   mpz_class q = 1;
   for (std::uint32_t p : primes())

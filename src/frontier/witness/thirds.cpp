@@ -1,7 +1,7 @@
-// The odd numbers prime to 3 whose totient is below a third of them (up to a
-// slack): such a y lies below an even multiple of 3 nearby only if
-// 3φ(y) < y + d, d its distance. Their radicals are sets S of primes from 5
-// on with 3·∏(p − 1) < ∏p·(1 + slack/y), so a depth-first search over S in
+// The odd numbers prime to 3 whose totient is below a third (or a half) of
+// them, up to a slack: such a y lies below an even multiple of 3 (or an even
+// number) nearby only if 3φ(y) < y + d (or 2φ(y) < y + d), d its distance. Their radicals are sets S of primes from 5
+// on with D·∏(p − 1) < ∏p·(1 + slack/y), so a depth-first search over S in
 // increasing order of primes lists them all: a branch ends where even the
 // least primes that still fit below the limit cannot bring ρ low enough
 // (exact rationals: the n least larger primes have the least product of any
@@ -21,26 +21,26 @@ struct Search {
   unsigned slack;
   std::vector<std::uint32_t> const& primes;
   std::size_t most;
+  unsigned denominator;
   Thirds out;
   std::vector<std::uint32_t> set;
 
-  // 3·φ < (y + slack)·... for y = product: 3·phi·y < product·(y + slack) with phi/product = ρ(S).
+  // D·φ(y) = D·y·φ(rad)/rad < y + slack.
   bool qualifies(mpz_class const& y, mpz_class const& phi_of_rad, mpz_class const& rad) const {
-    // 3φ(y) = 3·y·φ(rad)/rad < y + slack
-    return 3 * y * phi_of_rad < (y + slack) * rad;
+    return denominator * y * phi_of_rad < (y + slack) * rad;
   }
 
   // Whether primes after index j, within the room left, can bring ρ below the bound for some y ≤ limit.
   bool reachable(std::size_t j, mpz_class const& product, mpz_class const& phi) const {
     mpz_class p = product, f = phi;
-    // bound: 3·f/p < 1 + slack/product (the least y in the branch is at least product)
+    // bound: D·f/p < 1 + slack/product (the least y in the branch is at least product)
     for (std::size_t i = j; i < primes.size(); ++i) {
-      if (3 * f * product < p * (product + slack)) return true;
+      if (denominator * f * product < p * (product + slack)) return true;
       p *= primes[i];
       f *= primes[i] - 1;
       if (p > limit) return false;
     }
-    return false;
+    return denominator * f * product < p * (product + slack);
   }
 
   void multiples(mpz_class const& y, std::size_t from, mpz_class const& phi, mpz_class const& rad) {
@@ -55,7 +55,7 @@ struct Search {
 
   void descend(std::size_t j, mpz_class const& product, mpz_class const& phi) {
     if (!out.complete) return;
-    if (product > 1 && 3 * phi * product < product * (product + slack)) {
+    if (product > 1 && denominator * phi < product + slack) {
       // ρ(S) is low enough for some y; every larger set with the same start is also listed below.
       multiples(product, 0, phi, product);
     }
@@ -74,12 +74,12 @@ struct Search {
 
 } // namespace
 
-Thirds thirds_up_to(mpz_class const& limit, unsigned slack, std::vector<std::uint32_t> const& primes,
-                    std::size_t most) {
+Thirds thirds_up_to(mpz_class const& limit, unsigned slack, std::vector<std::uint32_t> const& primes, std::size_t most,
+                    unsigned denominator) {
   std::vector<std::uint32_t> from_five;
   for (std::uint32_t p : primes)
     if (p >= 5) from_five.push_back(p);
-  Search search{limit, slack, from_five, most, {}, {}};
+  Search search{limit, slack, from_five, most, denominator, {}, {}};
   search.descend(0, 1, 1);
   std::sort(search.out.values.begin(), search.out.values.end());
   search.out.values.erase(std::unique(search.out.values.begin(), search.out.values.end()), search.out.values.end());
