@@ -38,7 +38,9 @@ std::optional<mpz_class> whole_number(JsonValue const* value) {
   return mpz_class(text);
 }
 
-std::optional<Ranks> ranks_of(JsonValue const* value) {
+} // namespace
+
+std::optional<Ranks> read_ranks(JsonValue const* value) {
   auto const* array = value ? std::get_if<JsonValue::Array>(&value->value) : nullptr;
   if (!array) return std::nullopt;
   std::string text = "[";
@@ -53,8 +55,10 @@ std::optional<Ranks> ranks_of(JsonValue const* value) {
   return std::nullopt;
 }
 
+namespace {
+
 std::variant<Witness, std::string> witness_of(JsonValue const& value) {
-  std::optional<Ranks> ranks = ranks_of(value.member("ranks"));
+  std::optional<Ranks> ranks = read_ranks(value.member("ranks"));
   if (!ranks) return std::string("a witness needs \"ranks\", a strict pattern");
   std::optional<mpz_class> end = whole_number(value.member("end"));
   auto const* members =
@@ -104,7 +108,7 @@ std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::
     if (!patterns) return not_atlas + "length " + std::to_string(k) + " has no \"patterns\"";
     CensusAtlas atlas{*n, {}};
     for (JsonValue const& pattern : *patterns) {
-      std::optional<Ranks> ranks = ranks_of(pattern.member("ranks"));
+      std::optional<Ranks> ranks = read_ranks(pattern.member("ranks"));
       JsonValue const* first = pattern.member("first");
       if (!ranks || ranks->size() != k || !first)
         return not_atlas + "a pattern needs \"ranks\" of length " + std::to_string(k) + " and \"first\"";
@@ -125,6 +129,19 @@ std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::
   }
   return not_atlas + "it has no patterns of length " + std::to_string(k) + " (orvane --atlas --length " +
          std::to_string(k) + " --json N)";
+}
+
+std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, bool may_be_null) {
+  JsonValue const* end = value.member("end");
+  if (may_be_null && (std::holds_alternative<std::nullptr_t>(value.value) ||
+                      (end && std::holds_alternative<std::nullptr_t>(end->value))))
+    return std::optional<Witness>{};
+  auto witness = witness_of(value);
+  if (auto* why = std::get_if<std::string>(&witness)) return *why;
+  Witness& found = std::get<Witness>(witness);
+  if (std::optional<std::string> wrong = refute_witness(found))
+    return "the block of " + pattern_text(found.ranks) + " at " + found.end.get_str() + " is wrong: " + *wrong;
+  return std::optional<Witness>(std::move(found));
 }
 
 std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path) {

@@ -26,4 +26,13 @@ std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::
 // skipped), each checked again from its own numbers; or why the file cannot be used.
 std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path);
 
+struct JsonValue;
+
+// Ranks written as a JSON array, if they are a strict pattern.
+std::optional<Ranks> read_ranks(JsonValue const* value);
+
+// A witness object, checked again from its own numbers; nothing when
+// `may_be_null` and the object or its end is null.
+std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, bool may_be_null);
+
 } // namespace frontier

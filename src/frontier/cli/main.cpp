@@ -2,6 +2,7 @@
 // each strict pattern, and of each length's first cutoff.
 #include "bounds_table.hpp"
 #include "bracket.hpp"
+#include "cutoff_report.hpp"
 #include "inputs.hpp"
 #include "options.hpp"
 #include "pari_session.hpp"
@@ -14,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -158,19 +161,27 @@ int run_witnesses(frontier::Options const& options, std::vector<std::uint32_t> c
   return status != 0 ? status : all_found ? 0 : 1;
 }
 
+// Witnesses given back (each verified as it is read), best first; an error names the file.
+std::variant<std::map<frontier::Ranks, frontier::Witness>, std::string>
+known_witnesses(frontier::Options const& options) {
+  std::map<frontier::Ranks, frontier::Witness> best;
+  if (!options.known) return best;
+  auto known = frontier::read_witnesses(*options.known);
+  if (auto* why = std::get_if<std::string>(&known)) return *why;
+  for (frontier::Witness& witness : std::get<std::vector<frontier::Witness>>(known)) {
+    auto const have = best.find(witness.ranks);
+    if (have == best.end() || witness.end < have->second.end) best[witness.ranks] = std::move(witness);
+  }
+  return best;
+}
+
 int run_bracket(frontier::Options const& options, std::vector<std::uint32_t> const& primes) {
   std::size_t const k = options.bracket;
   auto atlas = frontier::read_atlas(*options.atlas, k);
   if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
-  std::map<frontier::Ranks, frontier::Witness> best;
-  if (options.known) {
-    auto known = frontier::read_witnesses(*options.known);
-    if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
-    for (frontier::Witness& witness : std::get<std::vector<frontier::Witness>>(known)) {
-      auto const have = best.find(witness.ranks);
-      if (have == best.end() || witness.end < have->second.end) best[witness.ranks] = std::move(witness);
-    }
-  }
+  auto known = known_witnesses(options);
+  if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
+  std::map<frontier::Ranks, frontier::Witness>& best = std::get<std::map<frontier::Ranks, frontier::Witness>>(known);
   frontier::CensusAtlas const& census = std::get<frontier::CensusAtlas>(atlas);
   frontier::BoundsTable const bounds =
       frontier::bounds_table(frontier::patterns_of_length(k), primes, options.threads, options.node_limit);
@@ -181,6 +192,73 @@ int run_bracket(frontier::Options const& options, std::vector<std::uint32_t> con
   }
   frontier::Bracket const bracket = frontier::make_bracket(census, bounds, best);
   return print(options.json ? frontier::bracket_json(bracket) : frontier::bracket_text(bracket));
+}
+
+int run_cutoff(frontier::Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::size_t const k = options.cutoff;
+  auto known = known_witnesses(options);
+  if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
+  std::map<frontier::Ranks, frontier::Witness>& best = std::get<std::map<frontier::Ranks, frontier::Witness>>(known);
+  if (options.atlas) { // the census's first blocks, factored and checked like any witness
+    auto atlas = frontier::read_atlas(*options.atlas, k);
+    if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
+    for (auto const& [ranks, first] : std::get<frontier::CensusAtlas>(atlas).first) {
+      if (!first || (best.count(ranks) && best[ranks].end <= *first)) continue;
+      std::optional<frontier::Witness> block = frontier::certify_block(*first, k);
+      if (!block || block->ranks != ranks)
+        return fail("the atlas says " + frontier::pattern_text(ranks) + " first ends at " + first->get_str() +
+                    ", but that block has another order");
+      best[ranks] = std::move(*block);
+    }
+  }
+  for (frontier::Ranks const& ranks : frontier::patterns_of_length(k)) {
+    if (best.count(ranks)) continue;
+    frontier::SearchResult result = search(ranks, options, primes);
+    if (result.witness) best[ranks] = std::move(*result.witness);
+  }
+  frontier::CutoffCertificate certificate;
+  certificate.length = k;
+  certificate.costly = frontier::costly_orders(k);
+  mpz_class reach = 0;
+  bool every_costly = true;
+  for (auto const& [ranks, pairs] : certificate.costly.orders) {
+    auto const witness = best.find(ranks);
+    if (witness == best.end())
+      every_costly = false;
+    else
+      reach = std::max(reach, witness->second.end);
+  }
+  std::vector<std::uint32_t> sieve_primes;
+  for (std::uint32_t p : primes)
+    if (p <= 65536) sieve_primes.push_back(p);
+  if (every_costly) certificate.blocks = frontier::first_blocks(k, certificate.costly, reach, primes, sieve_primes);
+  for (auto& [ranks, witness] : best)
+    if (!certificate.costly.orders.count(ranks)) certificate.others.emplace(ranks, std::move(witness));
+  frontier::conclude(certificate);
+  return print(options.json ? frontier::cutoff_json(certificate) : frontier::cutoff_text(certificate));
+}
+
+int run_check(frontier::Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::ifstream in(*options.check, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return fail("cannot read '" + *options.check + "'");
+  auto json = frontier::parse_json(text.str());
+  if (auto* why = std::get_if<std::string>(&json)) return fail("'" + *options.check + "' is not JSON: " + *why);
+  auto checked = frontier::check_certificate(std::get<frontier::JsonValue>(json), primes);
+  if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
+  frontier::CutoffCertificate const& certificate = std::get<frontier::CutoffCertificate>(checked);
+  std::string line = "the certificate holds: the first cutoff of length " + std::to_string(certificate.length);
+  if (certificate.cutoff) {
+    line += " is ";
+    line += certificate.cutoff->get_str();
+  } else {
+    line += " is at least ";
+    line += certificate.at_least.get_str();
+    line += " and at most ";
+    line += certificate.at_most ? certificate.at_most->get_str() : std::string("unknown");
+  }
+  return print(line + "\n");
 }
 
 int run_witness(frontier::Options const& options, std::vector<std::uint32_t> const& primes) {
@@ -217,6 +295,8 @@ int main(int argc, char** argv) {
   if (options.witness) return run_witness(options, primes);
   if (options.witnesses != 0) return run_witnesses(options, primes);
   if (options.bracket != 0) return run_bracket(options, primes);
+  if (options.cutoff != 0) return run_cutoff(options, primes);
+  if (options.check) return run_check(options, primes);
   bool const whole_length = !options.single;
   std::vector<frontier::Ranks> patterns =
       whole_length ? frontier::patterns_of_length(options.length) : std::vector<frontier::Ranks>{*options.single};

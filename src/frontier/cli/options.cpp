@@ -92,13 +92,19 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       auto parsed = parse_pattern(*text);
       if (auto* why = std::get_if<std::string>(&parsed)) return UsageError{*why};
       options.witness = std::get<Ranks>(parsed);
-    } else if (argument == "--witnesses" || argument == "--bracket") {
+    } else if (argument == "--check") {
+      std::optional<std::string> const text = value();
+      if (!text) return UsageError{"--check needs a file"};
+      options.check = *text;
+    } else if (argument == "--witnesses" || argument == "--bracket" || argument == "--cutoff") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{argument + " needs a length K"};
       std::optional<std::uint64_t> const k = parse_count(*text);
       if (!k || *k < 2 || *k > longest)
         return UsageError{"invalid length '" + *text + "': K must be 2 to " + std::to_string(longest)};
-      (argument == "--witnesses" ? options.witnesses : options.bracket) = static_cast<std::size_t>(*k);
+      (argument == "--witnesses" ? options.witnesses
+       : argument == "--bracket" ? options.bracket
+                                 : options.cutoff) = static_cast<std::size_t>(*k);
     } else if (argument == "--atlas" || argument == "--known") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{argument + " needs a file"};
@@ -133,13 +139,16 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
   }
   if (options.help || options.version) return options;
   int const modes = (options.length != 0) + options.single.has_value() + options.witness.has_value() +
-                    (options.witnesses != 0) + (options.bracket != 0);
+                    (options.witnesses != 0) + (options.bracket != 0) + (options.cutoff != 0) +
+                    options.check.has_value();
   if (modes != 1)
-    return UsageError{"say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K or --bracket K"};
+    return UsageError{"say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K, --bracket K, "
+                      "--cutoff K or --check FILE"};
   if (options.bracket != 0 && !options.atlas) return UsageError{"--bracket needs the census's atlas: --atlas FILE"};
-  if (options.atlas && options.witnesses == 0 && options.bracket == 0)
-    return UsageError{"--atlas goes with --witnesses K or --bracket K"};
-  if (options.known && options.bracket == 0) return UsageError{"--known goes with --bracket K"};
+  if (options.atlas && options.witnesses == 0 && options.bracket == 0 && options.cutoff == 0)
+    return UsageError{"--atlas goes with --witnesses K, --bracket K or --cutoff K"};
+  if (options.known && options.bracket == 0 && options.cutoff == 0)
+    return UsageError{"--known goes with --bracket K or --cutoff K"};
   return options;
 }
 

@@ -16,6 +16,8 @@ struct Options {
   std::optional<Ranks> witness;     // --witness: search for a block with this pattern
   std::size_t witnesses = 0;        // --witnesses K: a witness of each pattern the census did not see
   std::size_t bracket = 0;          // --bracket K: each pattern's first end, or its bound and witness
+  std::size_t cutoff = 0;           // --cutoff K: the first cutoff of length K, proven
+  std::optional<std::string> check; // --check FILE: verify a certificate of --cutoff --json
   std::optional<std::string> atlas; // --atlas FILE: `orvane --atlas --json N`
   std::optional<std::string> known; // --known FILE: witnesses found before
   double seconds = 60;              // --seconds: the time for each pattern's search
