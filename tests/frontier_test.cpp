@@ -210,8 +210,8 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        0},
       {{},
        "",
-       "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K or "
-       "--bracket K\n" +
+       "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K, "
+       "--bracket K, --cutoff K or --check FILE\n" +
            try_help,
        2},
       {{"--bounds", "9"}, "", "orvane-frontier: error: invalid length '9': K must be 2 to 8\n" + try_help, 2},
@@ -226,8 +226,8 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        2},
       {{"--bounds", "3", "--pattern", "[1, 0]"},
        "",
-       "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K or "
-       "--bracket K\n" +
+       "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K, "
+       "--bracket K, --cutoff K or --check FILE\n" +
            try_help,
        2},
       {{"--bounds", "3", "--threads", "0"},
