@@ -96,11 +96,12 @@ std::string product_text(std::vector<std::uint32_t> const& set, bool last_is_lea
   return text;
 }
 
-std::string reason_text(Ranks const& ranks, Cheapest const& found, std::vector<std::uint32_t> const& primes) {
+std::string reason_text(Ranks const& ranks, Cheapest const& found, unsigned long residue,
+                        std::vector<std::uint32_t> const& primes) {
   std::size_t const k = ranks.size();
   std::vector<std::size_t> const order = search_order(ranks);
   std::string text = "m ≡ ";
-  text += std::to_string(found.problem);
+  text += std::to_string(residue);
   text += " (mod ";
   text += std::to_string(case_modulus(k));
   text += ")";
@@ -146,15 +147,18 @@ unsigned long case_modulus(std::size_t k) {
   return modulus;
 }
 
-PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit) {
+PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                           std::optional<unsigned> alignment) {
   std::size_t const k = ranks.size();
   unsigned long const modulus = case_modulus(k);
   PatternBound result;
+  std::vector<unsigned long> residues; // the cases searched: every residue, or those ≡ alignment (mod 6)
+  for (unsigned long residue = 0; residue < modulus; ++residue)
+    if (!alignment || residue % 6 == *alignment) residues.push_back(residue);
   mpz_class least = 1; // x_1 = m + 1 ≥ 1 for every block
   auto problems_for = [&](mpz_class const& x) {
     std::vector<SetProblem> problems;
-    for (unsigned long residue = 0; residue < modulus; ++residue)
-      problems.push_back(case_problem(ranks, residue, x, primes));
+    for (unsigned long residue : residues) problems.push_back(case_problem(ranks, residue, x, primes));
     return problems;
   };
   std::vector<SetProblem> problems = problems_for(least);
@@ -165,7 +169,7 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
     if (result.rounds == 1 || found.bound > result.below) { // every round's bound holds; keep the largest
       result.below = found.bound;
       result.exact = found.exact;
-      result.reason = reason_text(ranks, found, primes);
+      result.reason = reason_text(ranks, found, residues[found.problem], primes);
     }
     // A search cut short gains little from tighter bounds: its least open
     // key, not the slack, limits it.

@@ -3,6 +3,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@ struct PatternBound {
 // the least end over every case of residues modulo the primes up to k, as a
 // cheapest family of prime sets makes it, re-searched while the least block
 // the bound allows grows.
-PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit);
+// With an alignment (k ≥ 3), only the cases with m ≡ alignment (mod 6): a
+// bound of the blocks with the order and that residue of m.
+PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                           std::optional<unsigned> alignment = std::nullopt);
 
 // The product of the primes up to k: the modulus of the cases.
 unsigned long case_modulus(std::size_t k);

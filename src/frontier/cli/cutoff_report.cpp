@@ -5,7 +5,7 @@
 #include "bounds_table.hpp"
 #include "inputs.hpp"
 #include "options.hpp"
-#include "thirds.hpp"
+#include "pattern_bound.hpp"
 #include "witness_report.hpp"
 
 #include <algorithm>
@@ -13,15 +13,6 @@
 namespace frontier {
 
 namespace {
-
-constexpr std::uint32_t sieve_limit = 65536;
-
-std::vector<std::uint32_t> sieve_primes_of(std::vector<std::uint32_t> const& primes) {
-  std::vector<std::uint32_t> sieve;
-  for (std::uint32_t p : primes)
-    if (p <= sieve_limit) sieve.push_back(p);
-  return sieve;
-}
 
 std::string quoted(std::optional<mpz_class> const& n) {
   if (!n) return "null";
@@ -46,6 +37,21 @@ std::string pairs_json(std::vector<ForcedPair> const& pairs) {
   return json + "]";
 }
 
+std::string bounds_json(std::vector<AlignmentBound> const& bounds) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < bounds.size(); ++i) {
+    if (i > 0) json += ", ";
+    json += '[';
+    json += std::to_string(bounds[i].alignment);
+    json += ", \"";
+    json += bounds[i].below.get_str();
+    json += "\", ";
+    json += std::to_string(bounds[i].nodes);
+    json += ']';
+  }
+  return json + "]";
+}
+
 std::string witnesses_json(std::vector<Witness const*> const& list) {
   std::string json = "[";
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -56,34 +62,6 @@ std::string witnesses_json(std::vector<Witness const*> const& list) {
 }
 
 } // namespace
-
-void conclude(CutoffCertificate& c) {
-  c.cutoff.reset();
-  c.at_most.reset();
-  mpz_class last_first = 0;
-  bool every_first = true;
-  for (auto const& [ranks, pairs] : c.costly.orders) {
-    auto const first = c.blocks.first.find(ranks);
-    if (first == c.blocks.first.end())
-      every_first = false;
-    else
-      last_first = std::max(last_first, first->second.end);
-  }
-  mpz_class last_other = 0;
-  bool every_other = true;
-  for (Ranks const& ranks : patterns_of_length(c.length)) {
-    if (c.costly.orders.count(ranks)) continue;
-    auto const other = c.others.find(ranks);
-    if (other == c.others.end())
-      every_other = false;
-    else
-      last_other = std::max(last_other, other->second.end);
-  }
-  // A costly order without a first block by the reach first occurs after it.
-  c.at_least = every_first ? last_first : mpz_class(c.blocks.reach + 1);
-  if (every_first && every_other && last_other <= last_first) c.cutoff = last_first;
-  if (every_first && every_other) c.at_most = std::max(last_first, last_other);
-}
 
 std::string cutoff_text(CutoffCertificate const& c) {
   std::string text = "the first cutoff of length ";
@@ -98,7 +76,7 @@ std::string cutoff_text(CutoffCertificate const& c) {
     text += c.at_most ? c.at_most->get_str() : std::string("unknown");
   }
   text += '\n';
-  for (auto const& [ranks, pairs] : c.costly.orders) {
+  for (auto const& [ranks, anchoring] : c.costly.orders) {
     auto const first = c.blocks.first.find(ranks);
     if (first == c.blocks.first.end()) {
       text += pattern_text(ranks);
@@ -124,6 +102,7 @@ std::string cutoff_json(CutoffCertificate const& c) {
       "{\"length\": " + std::to_string(c.length) + ", \"denominator\": " + std::to_string(c.costly.denominator);
   json += ", \"cutoff\": " + quoted(c.cutoff);
   json += ", \"cutoff_at_least\": " + quoted(c.at_least);
+  json += ", \"lower\": " + quoted(c.lower);
   json += ", \"cutoff_at_most\": " + quoted(c.at_most);
   json += ",\n \"reach\": " + quoted(c.blocks.reach);
   json += ", \"anchors\": [";
@@ -133,10 +112,16 @@ std::string cutoff_json(CutoffCertificate const& c) {
   }
   json += "],\n \"costly\": [";
   bool first_entry = true;
-  for (auto const& [ranks, pairs] : c.costly.orders) {
+  for (auto const& [ranks, anchoring] : c.costly.orders) {
     if (!first_entry) json += ",\n  ";
     first_entry = false;
-    json += "{\"ranks\": " + pattern_text(ranks) + ", \"pairs\": " + pairs_json(pairs) + ", \"first\": ";
+    json += "{\"ranks\": ";
+    json += pattern_text(ranks);
+    json += ", \"pairs\": ";
+    json += pairs_json(anchoring.pairs);
+    json += ", \"bounds\": ";
+    json += bounds_json(anchoring.bounds);
+    json += ", \"first\": ";
     auto const first = c.blocks.first.find(ranks);
     json += first == c.blocks.first.end() ? std::string("null") : witness_json(first->second);
     json += "}";
@@ -177,21 +162,48 @@ std::variant<CutoffCertificate, std::string> check_certificate(JsonValue const& 
   c.length = length->get_ui();
   std::size_t const k = c.length;
 
-  // The forced pairs: recomputed, they must be the ones claimed.
-  c.costly = costly_orders(k);
-  if (c.costly.denominator != *denominator)
-    return "the costly orders of length " + std::to_string(k) + " force an anchor below 1/" +
-           std::to_string(c.costly.denominator) + ", not 1/" + denominator->get_str();
-  if (costly->size() != c.costly.orders.size())
-    return "there are " + std::to_string(c.costly.orders.size()) + " costly orders, not " +
-           std::to_string(costly->size());
+  // Each costly order's anchoring: the forced pairs recomputed, and each
+  // other residue's bound searched again and past the reach.
+  c.costly.denominator = static_cast<unsigned>(denominator->get_ui());
+  if (c.costly.denominator != 2 && c.costly.denominator != 3) return std::string("the denominator must be 2 or 3");
   std::map<Ranks, std::optional<Witness>> claimed_first;
   for (JsonValue const& entry : *costly) {
-    auto parsed = read_witness(entry.member("first") ? *entry.member("first") : JsonValue{nullptr}, true);
     std::optional<Ranks> ranks = read_ranks(entry.member("ranks"));
-    if (!ranks || !c.costly.orders.count(*ranks)) return std::string("a costly order is not one that forces an anchor");
+    auto const* pairs = array(entry.member("pairs"));
+    auto const* bounds = array(entry.member("bounds"));
+    if (!ranks || ranks->size() != k || !pairs || !bounds)
+      return std::string("a costly order needs \"ranks\", \"pairs\" and \"bounds\"");
+    std::vector<std::optional<ForcedPair>> const forced = forced_pairs(*ranks, c.costly.denominator);
+    Anchoring anchoring;
+    std::vector<bool> covered(6, false);
+    for (JsonValue const& pair : *pairs) {
+      auto const* p = std::get_if<JsonValue::Array>(&pair.value);
+      std::optional<mpz_class> a = p && p->size() == 3 ? number(&(*p)[0]) : std::nullopt;
+      if (!a || *a > 5 || !forced[a->get_ui()] || covered[a->get_ui()])
+        return "a forced pair of " + pattern_text(*ranks) + " is not one its residues force";
+      covered[a->get_ui()] = true;
+      anchoring.pairs.push_back(*forced[a->get_ui()]);
+    }
+    for (JsonValue const& bound : *bounds) {
+      auto const* b = std::get_if<JsonValue::Array>(&bound.value);
+      std::optional<mpz_class> a = b && b->size() == 3 ? number(&(*b)[0]) : std::nullopt;
+      std::optional<mpz_class> below = b && b->size() == 3 ? number(&(*b)[1]) : std::nullopt;
+      std::optional<mpz_class> nodes = b && b->size() == 3 ? number(&(*b)[2]) : std::nullopt;
+      if (!a || *a > 5 || covered[a->get_ui()] || !below || !nodes || !nodes->fits_ulong_p())
+        return "a bound of " + pattern_text(*ranks) + " is not [residue, \"bound\", nodes]";
+      covered[a->get_ui()] = true;
+      PatternBound const again = pattern_bound(*ranks, primes, nodes->get_ui(), static_cast<unsigned>(a->get_ui()));
+      if (again.below != *below || !(again.below > *reach))
+        return "the bound of " + pattern_text(*ranks) + " with m ≡ " + a->get_str() + " (mod 6) is " +
+               again.below.get_str() + ", not " + below->get_str() + " past the reach";
+      anchoring.bounds.push_back(AlignmentBound{static_cast<unsigned>(a->get_ui()), *below, nodes->get_ui()});
+    }
+    if (std::count(covered.begin(), covered.end(), true) != 6)
+      return "the anchoring of " + pattern_text(*ranks) + " leaves a residue mod 6 uncovered";
+    auto parsed = read_witness(entry.member("first") ? *entry.member("first") : JsonValue{nullptr}, true);
     if (auto* why = std::get_if<std::string>(&parsed)) return *why;
     claimed_first[*ranks] = std::get<std::optional<Witness>>(parsed);
+    c.costly.orders[*ranks] = std::move(anchoring);
   }
 
   // The anchors: listed again, exactly.
@@ -241,8 +253,11 @@ std::variant<CutoffCertificate, std::string> check_certificate(JsonValue const& 
     auto const have = c.others.find(w.ranks);
     if (have == c.others.end() || w.end < have->second.end) c.others[w.ranks] = w;
   }
+  std::optional<mpz_class> const lower = number(json.member("lower"));
+  c.lower = lower ? *lower : mpz_class(0);
   conclude(c);
   std::optional<mpz_class> const cutoff = number(json.member("cutoff"));
+  if (!c.cutoff) return std::string("the certificate proves no exact first cutoff");
   if (cutoff != c.cutoff)
     return std::string("the blocks give ") +
            (c.cutoff ? "the first cutoff " + c.cutoff->get_str() : std::string("no exact first cutoff")) +

@@ -216,25 +216,11 @@ int run_cutoff(frontier::Options const& options, std::vector<std::uint32_t> cons
     frontier::SearchResult result = search(ranks, options, primes);
     if (result.witness) best[ranks] = std::move(*result.witness);
   }
-  frontier::CutoffCertificate certificate;
-  certificate.length = k;
-  certificate.costly = frontier::costly_orders(k);
-  mpz_class reach = 0;
-  bool every_costly = true;
-  for (auto const& [ranks, pairs] : certificate.costly.orders) {
-    auto const witness = best.find(ranks);
-    if (witness == best.end())
-      every_costly = false;
-    else
-      reach = std::max(reach, witness->second.end);
-  }
-  std::vector<std::uint32_t> sieve_primes;
-  for (std::uint32_t p : primes)
-    if (p <= 65536) sieve_primes.push_back(p);
-  if (every_costly) certificate.blocks = frontier::first_blocks(k, certificate.costly, reach, primes, sieve_primes);
-  for (auto& [ranks, witness] : best)
-    if (!certificate.costly.orders.count(ranks)) certificate.others.emplace(ranks, std::move(witness));
-  frontier::conclude(certificate);
+  // The largest proven bound of an order is a lower bound of the cutoff.
+  frontier::BoundsTable const bounds =
+      frontier::bounds_table(frontier::patterns_of_length(k), primes, options.threads, options.node_limit);
+  frontier::CutoffCertificate const certificate =
+      frontier::prove_cutoff(k, std::move(best), bounds.cutoff_at_least, primes, options.node_limit);
   return print(options.json ? frontier::cutoff_json(certificate) : frontier::cutoff_text(certificate));
 }
 

@@ -9,22 +9,32 @@
 #include "cutoff_proof.hpp"
 
 #include "bounds_table.hpp"
+#include "pattern_bound.hpp"
 #include "thirds.hpp"
 
 #include <algorithm>
 
 namespace frontier {
 
-CostlyOrders costly_orders(std::size_t k) {
-  CostlyOrders costly;
-  for (unsigned denominator : {3u, 2u}) {
-    costly.denominator = denominator;
-    for (Ranks const& ranks : patterns_of_length(k))
-      if (std::optional<std::vector<ForcedPair>> pairs = forced_pairs(ranks, denominator))
-        costly.orders.emplace(ranks, std::move(*pairs));
-    if (!costly.orders.empty()) break;
+std::optional<Anchoring> anchoring(Ranks const& ranks, unsigned denominator, mpz_class const& reach,
+                                   std::vector<std::uint32_t> const& primes, std::uint64_t node_limit) {
+  Anchoring result;
+  std::vector<std::optional<ForcedPair>> const pairs = forced_pairs(ranks, denominator);
+  for (unsigned a = 0; a < 6; ++a) {
+    if (pairs[a]) {
+      result.pairs.push_back(*pairs[a]);
+      continue;
+    }
+    for (std::uint64_t nodes = std::min<std::uint64_t>(20000, node_limit);; nodes = std::min(nodes * 20, node_limit)) {
+      PatternBound const bound = pattern_bound(ranks, primes, nodes, a);
+      if (bound.below > reach) {
+        result.bounds.push_back(AlignmentBound{a, bound.below, nodes});
+        break;
+      }
+      if (bound.exact || nodes == node_limit) return std::nullopt;
+    }
   }
-  return costly;
+  return result;
 }
 
 std::optional<std::vector<mpz_class>> anchors_up_to(mpz_class const& limit, std::size_t k, unsigned denominator,
@@ -84,6 +94,101 @@ FirstBlocks first_blocks(std::size_t k, CostlyOrders const& costly, mpz_class co
     found.factored.push_back(std::move(*block));
   }
   return found;
+}
+
+std::vector<std::uint32_t> sieve_primes_of(std::vector<std::uint32_t> const& primes) {
+  std::vector<std::uint32_t> sieve;
+  for (std::uint32_t p : primes)
+    if (p <= 65536) sieve.push_back(p);
+  return sieve;
+}
+
+void conclude(CutoffCertificate& c) {
+  c.cutoff.reset();
+  c.at_most.reset();
+  mpz_class last_first = 0;
+  bool every_first = true;
+  for (auto const& [ranks, anchoring] : c.costly.orders) {
+    auto const first = c.blocks.first.find(ranks);
+    if (first == c.blocks.first.end())
+      every_first = false;
+    else
+      last_first = std::max(last_first, first->second.end);
+  }
+  mpz_class last_other = 0;
+  bool every_other = true;
+  for (Ranks const& ranks : patterns_of_length(c.length)) {
+    if (c.costly.orders.count(ranks)) continue;
+    auto const other = c.others.find(ranks);
+    if (other == c.others.end())
+      every_other = false;
+    else
+      last_other = std::max(last_other, other->second.end);
+  }
+  c.at_least = std::max(c.lower, every_first ? last_first : mpz_class(c.blocks.reach + 1));
+  if (every_first && every_other && last_other <= last_first && !c.costly.orders.empty()) c.cutoff = last_first;
+  if (every_first && every_other) c.at_most = std::max(last_first, last_other);
+}
+
+CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> witnesses, mpz_class const& lower,
+                               std::vector<std::uint32_t> const& primes, std::uint64_t node_limit) {
+  std::vector<std::uint32_t> const sieve_primes = sieve_primes_of(primes);
+  for (unsigned denominator : {3u, 2u}) {
+    CutoffCertificate c;
+    c.length = k;
+    c.lower = lower;
+    c.costly.denominator = denominator;
+    mpz_class last_first = lower;
+    bool proven = true;
+    for (;;) {
+      std::vector<Ranks> dear; // orders not yet costly whose witnesses lie past the last first block
+      for (Ranks const& ranks : patterns_of_length(k)) {
+        if (c.costly.orders.count(ranks)) continue;
+        auto const witness = witnesses.find(ranks);
+        if (witness == witnesses.end() || witness->second.end > last_first) dear.push_back(ranks);
+      }
+      if (dear.empty()) break;
+      mpz_class reach = 0;
+      for (Ranks const& ranks : dear) {
+        auto const witness = witnesses.find(ranks);
+        if (witness == witnesses.end())
+          proven = false;
+        else
+          c.costly.orders[ranks] = {};
+      }
+      if (!proven) break;
+      for (auto const& [ranks, anchoring] : c.costly.orders) reach = std::max(reach, witnesses.at(ranks).end);
+      for (auto& [ranks, anchoring] : c.costly.orders) {
+        bool const holds = std::all_of(anchoring.bounds.begin(), anchoring.bounds.end(),
+                                       [&](AlignmentBound const& b) { return b.below > reach; });
+        if (anchoring.pairs.size() + anchoring.bounds.size() == 6 && holds) continue;
+        std::optional<Anchoring> found = frontier::anchoring(ranks, denominator, reach, primes, node_limit);
+        if (!found) {
+          proven = false;
+          break;
+        }
+        anchoring = std::move(*found);
+      }
+      if (!proven) break;
+      c.blocks = first_blocks(k, c.costly, reach, primes, sieve_primes);
+      if (!c.blocks.complete) {
+        proven = false;
+        break;
+      }
+      for (auto const& [ranks, first] : c.blocks.first) last_first = std::max(last_first, first.end);
+    }
+    if (!proven) continue;
+    for (auto& [ranks, witness] : witnesses)
+      if (!c.costly.orders.count(ranks)) c.others.emplace(ranks, std::move(witness));
+    conclude(c);
+    return c;
+  }
+  CutoffCertificate c; // nothing proven beyond the witnesses
+  c.length = k;
+  c.lower = lower;
+  c.others = std::move(witnesses);
+  conclude(c);
+  return c;
 }
 
 } // namespace frontier

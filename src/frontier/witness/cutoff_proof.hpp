@@ -7,18 +7,35 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace frontier {
 
-// The orders of length k that force an anchor in every block, and the
-// denominator that does it: 3 (an anchor below an even multiple of 3) when
-// any order of the length needs one, else 2 (below an even member).
+// How every block with an order, ending by a reach, gets an anchor: for each
+// residue of m mod 6, a forced pair, or else a proven bound of the blocks
+// with the order and that residue which lies past the reach.
+struct AlignmentBound {
+  unsigned alignment;
+  mpz_class below;         // no block with the order and this residue ends below this
+  std::uint64_t nodes = 0; // the node limit of the search that proved it
+};
+struct Anchoring {
+  std::vector<ForcedPair> pairs;
+  std::vector<AlignmentBound> bounds;
+};
+
+// The pairs the residues force, and the bounds of the other residues (each
+// searched with a growing node limit, up to `node_limit`, until it passes
+// the reach); nothing if some residue's bound stays within the reach.
+std::optional<Anchoring> anchoring(Ranks const& ranks, unsigned denominator, mpz_class const& reach,
+                                   std::vector<std::uint32_t> const& primes, std::uint64_t node_limit);
+
+// The orders whose first blocks are computed exactly, each with its anchoring.
 struct CostlyOrders {
   unsigned denominator = 3;
-  std::map<Ranks, std::vector<ForcedPair>> orders;
+  std::map<Ranks, Anchoring> orders;
 };
-CostlyOrders costly_orders(std::size_t k);
 
 // Every anchor up to the limit, increasing: with denominator 3 the odd y prime
 // to 3 with 3φ(y) < y + k − 1; with 2, the y = 3^a·y' with y' odd, prime to 3
@@ -44,5 +61,31 @@ FirstBlocks first_blocks(std::size_t k, CostlyOrders const& costly, mpz_class co
 std::vector<mpz_class> open_blocks(std::size_t k, CostlyOrders const& costly, std::vector<mpz_class> const& anchors,
                                    mpz_class const& reach, std::vector<std::uint32_t> const& sieve_primes,
                                    std::uint64_t& blocks);
+
+// A length's first cutoff as proven: the first block of each costly order,
+// every other order's witness, and the blocks the proof had to factor.
+struct CutoffCertificate {
+  std::size_t length = 0;
+  CostlyOrders costly;
+  FirstBlocks blocks;
+  std::map<Ranks, Witness> others; // a block of each other order (its first occurrence is at most its end)
+  mpz_class lower;                 // a proven lower bound of the cutoff (the largest bound of an order)
+  std::optional<mpz_class> cutoff; // exact, when every other order has a block ending by the last first block
+  mpz_class at_least;              // else the bracket
+  std::optional<mpz_class> at_most;
+};
+
+// Fills in the conclusion (the cutoff, or the bracket) from the rest.
+void conclude(CutoffCertificate& certificate);
+
+// The proof of a length's first cutoff from a witness of (ideally) every
+// order and a proven lower bound of the cutoff: the orders whose witnesses
+// lie past the last first block known so far are taken as costly, anchored
+// (denominator 3, else 2) and their first blocks found exactly, until every
+// other order has a witness by the last first block.
+CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> witnesses, mpz_class const& lower,
+                               std::vector<std::uint32_t> const& primes, std::uint64_t node_limit);
+
+std::vector<std::uint32_t> sieve_primes_of(std::vector<std::uint32_t> const& primes);
 
 } // namespace frontier

@@ -26,9 +26,9 @@ bool less_or_equal(mpz_class const& a_num, mpz_class const& a_den, mpz_class con
 
 } // namespace
 
-std::optional<std::vector<ForcedPair>> forced_pairs(Ranks const& ranks, unsigned denominator) {
+std::vector<std::optional<ForcedPair>> forced_pairs(Ranks const& ranks, unsigned denominator) {
   std::size_t const k = ranks.size();
-  std::vector<ForcedPair> pairs;
+  std::vector<std::optional<ForcedPair>> pairs;
   for (unsigned a = 0; a < 6; ++a) {
     std::optional<ForcedPair> found;
     for (std::size_t low = 0; low < k && !found; ++low) {
@@ -40,8 +40,7 @@ std::optional<std::vector<ForcedPair>> forced_pairs(Ranks const& ranks, unsigned
         if (capped && ranks[low] < ranks[high]) found = ForcedPair{a, low, high};
       }
     }
-    if (!found) return std::nullopt;
-    pairs.push_back(*found);
+    pairs.push_back(found);
   }
   return pairs;
 }

@@ -24,9 +24,8 @@ struct ForcedPair {
 };
 
 // For each residue of m mod 6, the first pair of members (in member order)
-// that forces an anchor in every block with the order; nothing when some
-// residue has none.
-std::optional<std::vector<ForcedPair>> forced_pairs(Ranks const& ranks, unsigned denominator);
+// that forces an anchor in every block with the order and that residue, if any.
+std::vector<std::optional<ForcedPair>> forced_pairs(Ranks const& ranks, unsigned denominator);
 
 // Exact bounds of φ(x) from the primes of x up to the sieve's largest prime B:
 // x·∏(1 − 1/q) over them, times what the unsieved rest r > 1 can give, from
