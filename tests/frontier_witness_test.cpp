@@ -254,3 +254,64 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// The first cutoff of length 4 by the anchors, from the census's atlas to
+// 10^6 and the witnesses of the orders it did not see, against the census to
+// 2·10^8: the cutoff, and the first block of every costly order.
+TEST(FirstCutoff, LengthFourIsTheCensusCutoffAndItsCertificateChecks) {
+  test_support::TempDir const dir;
+  std::string const atlas =
+      dir.write("atlas.json",
+                test_support::run_program(ORVANE_PATH, "orvane", {"--atlas", "--json", "--length", "4", "1e6"}).out);
+  std::string const known = std::string(FIXTURES_DIR) + "/frontier/witnesses-4.json";
+  test_support::ProgramResult const text = frontier_program({"--cutoff", "4", "--atlas", atlas, "--known", known});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "the first cutoff of length 4 is 185910725");
+  test_support::ProgramResult const census =
+      test_support::run_program(ORVANE_PATH, "orvane", {"--atlas", "--length", "4", "2e8"});
+  std::size_t costly = 0;
+  for (std::size_t at = text.out.find(" first at "); at != std::string::npos;
+       at = text.out.find(" first at ", at + 1)) {
+    std::size_t const start = text.out.rfind('\n', at) + 1;
+    std::string const line = text.out.substr(start, text.out.find('\n', at) - start);
+    EXPECT_NE(census.out.find(line + "\n"), std::string::npos) << line;
+    ++costly;
+  }
+  EXPECT_EQ(costly, 4u); // [0, 2, 3, 1], [1, 0, 3, 2], [1, 3, 2, 0], [2, 3, 1, 0]
+
+  std::string const json = frontier_program({"--cutoff", "4", "--atlas", atlas, "--known", known, "--json"}).out;
+  std::string const certificate = dir.write("cutoff.json", json);
+  test_support::ProgramResult const checked = frontier_program({"--check", certificate});
+  EXPECT_EQ(checked.out, "the certificate holds: the first cutoff of length 4 is 185910725\n");
+  EXPECT_EQ(checked.status, 0);
+
+  auto altered = [&](std::string const& from, std::string const& to) {
+    std::string changed = json;
+    std::size_t const at = changed.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return dir.write("altered.json", changed.replace(at, from.size(), to));
+  };
+  std::string const prefix = "orvane-frontier: error: '" + dir.path() + "/altered.json': ";
+  struct Case {
+    std::string from, to, why;
+  } const cases[] = {
+      {"[\"92955361\", 1]", "[\"92955363\", 1]",
+       "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910722): 92955363 is not prime"},
+      {"{\"value\": \"185910722\"", "{\"value\": \"185910723\"",
+       "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910723) is not the block's member 1 ending at "
+       "185910725"},
+      {"\"cutoff\": \"185910725\"", "\"cutoff\": \"185910724\"",
+       "the blocks give the first cutoff 185910725, not the one claimed"},
+      {"\"anchors\": [\"37182145\", ", "\"anchors\": [",
+       "the anchors up to 299073778 are 13 numbers, not the 12 listed"},
+  };
+  for (Case const& c : cases) {
+    test_support::ProgramResult const refused = frontier_program({"--check", altered(c.from, c.to)});
+    EXPECT_EQ(refused.err, prefix + c.why + "\n") << c.from;
+    EXPECT_EQ(refused.status, 1) << c.from;
+  }
+}
+
+} // namespace
