@@ -25,10 +25,16 @@
 
 namespace {
 
-constexpr char const* help_text = R"(orvane-frontier: where each order of Euler's totient cannot occur, proven
+constexpr char const* help_text = R"(orvane-frontier: where each order of Euler's totient cannot occur, where it
+does, and the first cutoff of a length, proven
 
 Usage: orvane-frontier --bounds K [--json] [--threads T] [--nodes N]
        orvane-frontier --pattern "[r0, r1, ...]" [--json] [--nodes N]
+       orvane-frontier --witness "[r0, r1, ...]" [--seconds S] [--below X] [--json] [--threads T]
+       orvane-frontier --witnesses K [--atlas FILE] [--seconds S] [--json] [--threads T]
+       orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json]
+       orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json]
+       orvane-frontier --check FILE
 
 Take k consecutive values phi(m+1), ..., phi(m+k). For each strict pattern
 P of length k, orvane-frontier proves a bound L(P): no block that ends below
@@ -39,21 +45,42 @@ most one member, so a search over sets of primes, in exact arithmetic, finds
 the least block that could have the order. The largest L(P) over a length is
 a lower bound of that length's first cutoff.
 
+It also finds blocks with a given order (witnesses): every member factored
+completely, every prime factor proven prime (PARI's library), the totients
+computed from the factorisations. From bounds and witnesses it brackets a
+length's first cutoff, and where the costly orders force a member with a
+small totient (an anchor) it finds their first blocks exactly, and so the
+first cutoff itself, with a certificate that --check verifies.
+
 Options:
       --bounds K     every strict pattern of length K (2 to 8) in
                      lexicographic order, one line each:
                      "[r0, ...] none below L: reason", then
                      "the first cutoff of length K is at least L"
       --pattern P    the one pattern P, written [r0, r1, ...]
-      --json         one JSON object: {"length", "patterns": [{"ranks",
-                     "below", "reason"}, ...], "cutoff_at_least"}, the bounds
-                     as strings of decimal digits (cutoff_at_least is null
-                     with --pattern)
-  -t, --threads T    search T patterns at once (default: every core); the
-                     bounds do not depend on T
-      --nodes N      let each search expand at most N nodes (default 400000);
-                     a search cut short still proves the least bound it left
-                     open, and says so in its reason
+      --witness P    the least block with the pattern P found in the time:
+                     "[r0, ...] at e", then each member, its factorisation
+                     and its totient (status 1 when none is found)
+      --witnesses K  a witness of each pattern of length K that the census
+                     did not see (--atlas FILE, or a census to 10^6 here)
+      --bracket K    each pattern's first end from the census, or the
+                     interval from its bound to its least witness, then
+                     "the first cutoff of length K is at least L and at most U"
+      --cutoff K     the first cutoff of length K, proven, with the first
+                     block of each costly order and a block of every other
+      --check FILE   verify a certificate printed by --cutoff --json, claim
+                     by claim, without searching
+      --atlas FILE   the census's first blocks: the JSON of
+                     orvane --atlas --json N
+      --known FILE   witnesses found before (a JSON list of witness objects,
+                     as --witnesses --json prints them), each verified again
+      --seconds S    the time of each pattern's witness search (default 60)
+      --below X      only blocks that end below X
+      --json         JSON, every big integer a string of decimal digits
+  -t, --threads T    threads (default: every core); bounds do not depend on T
+      --nodes N      let each bound's search expand at most N nodes (default
+                     400000); a search cut short still proves the least bound
+                     it left open, and says so in its reason
   -h, --help         print this help
   -V, --version      print the version
 
@@ -63,7 +90,9 @@ x4 = m + 4, whose totient lies below that of x3, is even and divisible by 7
 in the cheapest way the search found for the order; a·…·b stands for every
 prime from a to b.
 
-Exit status: 0 success; 1 output that could not be written; 2 a usage error.
+Exit status: 0 success; 1 no witness found, a file that cannot be used, a
+certificate that does not hold, or output that could not be written; 2 a
+usage error.
 )";
 
 int write_all(int fd, std::string_view text) {
