@@ -61,4 +61,28 @@ TEST(FrontierAgainstCensus, LengthFiveThroughOneBillion) {
       << one.out.substr(one.out.rfind('\n', one.out.size() - 2));
 }
 
+// The certified witnesses of the 46 orders of length 5 that the census does
+// not see by 10^9 (docs/witnesses-5.json, each verified again as it is read)
+// bracket the first cutoff; the certificate of the first cutoff
+// (docs/cutoff-5.json) holds, claim by claim.
+TEST(FrontierLengthFive, WitnessesBracketTheCutoffAndItsCertificateHolds) {
+  test_support::TempDir const dir;
+  test_support::ProgramResult const census =
+      test_support::run_program(ORVANE_PATH, "orvane", {"--atlas", "--json", "--length", "5", "1e9"}, {});
+  ASSERT_EQ(census.status, 0) << census.err;
+  std::string const atlas = dir.write("atlas.json", census.out);
+  std::string const docs = DOCS_DIR;
+  test_support::ProgramResult const bracket =
+      frontier_program({"--bracket", "5", "--atlas", atlas, "--known", docs + "/witnesses-5.json"});
+  ASSERT_EQ(bracket.status, 0) << bracket.err;
+  EXPECT_EQ(std::count(bracket.out.begin(), bracket.out.end(), '\n'), 121);
+  EXPECT_TRUE(bracket.out.ends_with(CUTOFF_BRACKET_LINE)) << bracket.out.substr(bracket.out.rfind('\n', bracket.out.size() - 2));
+
+  test_support::ProgramResult const checked = frontier_program({"--check", docs + "/cutoff-5.json"});
+  EXPECT_EQ(checked.out, "the certificate holds: the first cutoff of length 5 is "
+                         "274111356437750824001083012444029198723461269297270734908\n");
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(checked.status, 0);
+}
+
 } // namespace
