@@ -76,7 +76,10 @@ TEST(FrontierLengthFive, WitnessesBracketTheCutoffAndItsCertificateHolds) {
       frontier_program({"--bracket", "5", "--atlas", atlas, "--known", docs + "/witnesses-5.json"});
   ASSERT_EQ(bracket.status, 0) << bracket.err;
   EXPECT_EQ(std::count(bracket.out.begin(), bracket.out.end(), '\n'), 121);
-  EXPECT_TRUE(bracket.out.ends_with(CUTOFF_BRACKET_LINE)) << bracket.out.substr(bracket.out.rfind('\n', bracket.out.size() - 2));
+  EXPECT_TRUE(bracket.out.ends_with(
+      "the first cutoff of length 5 is at least 248697058489879886676479289435973511424597310554477421738 and at most "
+      "274111356437750824001083012444029198723461269297270734908\n"))
+      << bracket.out.substr(bracket.out.rfind('\n', bracket.out.size() - 2));
 
   test_support::ProgramResult const checked = frontier_program({"--check", docs + "/cutoff-5.json"});
   EXPECT_EQ(checked.out, "the certificate holds: the first cutoff of length 5 is "
