@@ -276,6 +276,7 @@ TEST(FirstCutoff, LengthFourIsTheCensusCutoffAndItsCertificateChecks) {
        at = text.out.find(" first at ", at + 1)) {
     std::size_t const start = text.out.rfind('\n', at) + 1;
     std::string const line = text.out.substr(start, text.out.find('\n', at) - start);
+    if (line.ends_with(" (census)")) continue; // the census to 10^6 found it
     EXPECT_NE(census.out.find(line + "\n"), std::string::npos) << line;
     ++costly;
   }

@@ -88,6 +88,12 @@ std::string cutoff_text(CutoffCertificate const& c) {
     std::string block = witness_text(first->second);
     text += block.replace(block.find(" at "), 4, " first at ");
   }
+  for (auto const& [ranks, witness] : c.census) {
+    text += pattern_text(ranks);
+    text += " first at ";
+    text += witness.end.get_str();
+    text += " (census)\n";
+  }
   for (auto const& [ranks, witness] : c.others) {
     text += pattern_text(ranks);
     text += " occurs by ";
@@ -126,10 +132,13 @@ std::string cutoff_json(CutoffCertificate const& c) {
     json += first == c.blocks.first.end() ? std::string("null") : witness_json(first->second);
     json += "}";
   }
-  std::vector<Witness const*> factored, others;
+  std::vector<Witness const*> factored, census, others;
   for (Witness const& w : c.blocks.factored) factored.push_back(&w);
+  for (auto const& [ranks, w] : c.census) census.push_back(&w);
   for (auto const& [ranks, w] : c.others) others.push_back(&w);
   json += "],\n \"factored\": " + witnesses_json(factored);
+  json += ",\n \"census_to\": " + quoted(c.census_to);
+  json += ", \"census\": " + witnesses_json(census);
   json += ",\n \"others\": " + witnesses_json(others);
   json += "}\n";
   return json;
@@ -246,6 +255,20 @@ std::variant<CutoffCertificate, std::string> check_certificate(JsonValue const& 
              (found == c.blocks.first.end() ? std::string("not by the reach") : "at " + found->second.end.get_str());
   }
 
+  // The census's first blocks: verified as blocks; that they are first is
+  // the census's claim (orvane, checked by quorvel), up to its reach.
+  if (auto const* census = array(json.member("census"))) {
+    std::optional<mpz_class> const census_to = number(json.member("census_to"));
+    if (!census_to) return std::string("a census needs \"census_to\"");
+    c.census_to = *census_to;
+    for (JsonValue const& item : *census) {
+      auto parsed = read_witness(item, false);
+      if (auto* why = std::get_if<std::string>(&parsed)) return *why;
+      Witness const& w = *std::get<std::optional<Witness>>(parsed);
+      if (w.end > *census_to) return "a first block of the census ends past its reach: " + w.end.get_str();
+      c.census[w.ranks] = w;
+    }
+  }
   for (JsonValue const& item : *others) {
     auto parsed = read_witness(item, false);
     if (auto* why = std::get_if<std::string>(&parsed)) return *why;

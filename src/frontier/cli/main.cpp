@@ -228,28 +228,32 @@ int run_cutoff(frontier::Options const& options, std::vector<std::uint32_t> cons
   auto known = known_witnesses(options);
   if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
   std::map<frontier::Ranks, frontier::Witness>& best = std::get<std::map<frontier::Ranks, frontier::Witness>>(known);
-  if (options.atlas) { // the census's first blocks, factored and checked like any witness
+  std::map<frontier::Ranks, frontier::Witness> census; // the census's first blocks, factored and checked
+  mpz_class census_to = 0;
+  if (options.atlas) {
     auto atlas = frontier::read_atlas(*options.atlas, k);
     if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
+    census_to = std::get<frontier::CensusAtlas>(atlas).n;
     for (auto const& [ranks, first] : std::get<frontier::CensusAtlas>(atlas).first) {
-      if (!first || (best.count(ranks) && best[ranks].end <= *first)) continue;
+      if (!first) continue;
       std::optional<frontier::Witness> block = frontier::certify_block(*first, k);
       if (!block || block->ranks != ranks)
         return fail("the atlas says " + frontier::pattern_text(ranks) + " first ends at " + first->get_str() +
                     ", but that block has another order");
-      best[ranks] = std::move(*block);
+      census[ranks] = std::move(*block);
+      best.erase(ranks);
     }
   }
   for (frontier::Ranks const& ranks : frontier::patterns_of_length(k)) {
-    if (best.count(ranks)) continue;
+    if (best.count(ranks) || census.count(ranks)) continue;
     frontier::SearchResult result = search(ranks, options, primes);
     if (result.witness) best[ranks] = std::move(*result.witness);
   }
   // The largest proven bound of an order is a lower bound of the cutoff.
   frontier::BoundsTable const bounds =
       frontier::bounds_table(frontier::patterns_of_length(k), primes, options.threads, options.node_limit);
-  frontier::CutoffCertificate const certificate =
-      frontier::prove_cutoff(k, std::move(best), bounds.cutoff_at_least, primes, options.node_limit);
+  frontier::CutoffCertificate const certificate = frontier::prove_cutoff(
+      k, std::move(census), census_to, std::move(best), bounds.cutoff_at_least, primes, options.node_limit);
   return print(options.json ? frontier::cutoff_json(certificate) : frontier::cutoff_text(certificate));
 }
 

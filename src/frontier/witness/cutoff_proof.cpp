@@ -115,10 +115,11 @@ void conclude(CutoffCertificate& c) {
     else
       last_first = std::max(last_first, first->second.end);
   }
+  for (auto const& [ranks, first] : c.census) last_first = std::max(last_first, first.end);
   mpz_class last_other = 0;
   bool every_other = true;
   for (Ranks const& ranks : patterns_of_length(c.length)) {
-    if (c.costly.orders.count(ranks)) continue;
+    if (c.costly.orders.count(ranks) || c.census.count(ranks)) continue;
     auto const other = c.others.find(ranks);
     if (other == c.others.end())
       every_other = false;
@@ -126,24 +127,28 @@ void conclude(CutoffCertificate& c) {
       last_other = std::max(last_other, other->second.end);
   }
   c.at_least = std::max(c.lower, every_first ? last_first : mpz_class(c.blocks.reach + 1));
-  if (every_first && every_other && last_other <= last_first && !c.costly.orders.empty()) c.cutoff = last_first;
+  if (every_first && every_other && last_other <= last_first && last_first > 0) c.cutoff = last_first;
   if (every_first && every_other) c.at_most = std::max(last_first, last_other);
 }
 
-CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> witnesses, mpz_class const& lower,
+CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, mpz_class const& census_to,
+                               std::map<Ranks, Witness> witnesses, mpz_class const& lower,
                                std::vector<std::uint32_t> const& primes, std::uint64_t node_limit) {
   std::vector<std::uint32_t> const sieve_primes = sieve_primes_of(primes);
   for (unsigned denominator : {3u, 2u}) {
     CutoffCertificate c;
     c.length = k;
     c.lower = lower;
+    c.census = census;
+    c.census_to = census_to;
     c.costly.denominator = denominator;
     mpz_class last_first = lower;
+    for (auto const& [ranks, first] : census) last_first = std::max(last_first, first.end);
     bool proven = true;
     for (;;) {
       std::vector<Ranks> dear; // orders not yet costly whose witnesses lie past the last first block
       for (Ranks const& ranks : patterns_of_length(k)) {
-        if (c.costly.orders.count(ranks)) continue;
+        if (c.costly.orders.count(ranks) || census.count(ranks)) continue;
         auto const witness = witnesses.find(ranks);
         if (witness == witnesses.end() || witness->second.end > last_first) dear.push_back(ranks);
       }
@@ -183,9 +188,11 @@ CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> witnesses
     conclude(c);
     return c;
   }
-  CutoffCertificate c; // nothing proven beyond the witnesses
+  CutoffCertificate c; // nothing proven beyond the census and the witnesses
   c.length = k;
   c.lower = lower;
+  c.census = std::move(census);
+  c.census_to = census_to;
   c.others = std::move(witnesses);
   conclude(c);
   return c;

@@ -68,6 +68,8 @@ struct CutoffCertificate {
   std::size_t length = 0;
   CostlyOrders costly;
   FirstBlocks blocks;
+  std::map<Ranks, Witness> census; // first blocks the census found (exact, as the census is)
+  mpz_class census_to;             // the census's reach (0 without one)
   std::map<Ranks, Witness> others; // a block of each other order (its first occurrence is at most its end)
   mpz_class lower;                 // a proven lower bound of the cutoff (the largest bound of an order)
   std::optional<mpz_class> cutoff; // exact, when every other order has a block ending by the last first block
@@ -83,7 +85,10 @@ void conclude(CutoffCertificate& certificate);
 // lie past the last first block known so far are taken as costly, anchored
 // (denominator 3, else 2) and their first blocks found exactly, until every
 // other order has a witness by the last first block.
-CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> witnesses, mpz_class const& lower,
+// The census's first blocks (`census`, up to `census_to`) are first ends as
+// they are; `witnesses` holds a block of other orders.
+CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, mpz_class const& census_to,
+                               std::map<Ranks, Witness> witnesses, mpz_class const& lower,
                                std::vector<std::uint32_t> const& primes, std::uint64_t node_limit);
 
 std::vector<std::uint32_t> sieve_primes_of(std::vector<std::uint32_t> const& primes);
