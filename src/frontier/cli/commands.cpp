@@ -1,0 +1,219 @@
+// The commands of orvane-frontier beyond the bounds: the witness search and
+// its progress on a terminal, the witnesses of a length, the bracket, the
+// first cutoff and the check of its certificate.
+#include "commands.hpp"
+
+#include "bounds_table.hpp"
+#include "bracket.hpp"
+#include "cutoff_report.hpp"
+#include "inputs.hpp"
+#include "json_value.hpp"
+#include "options.hpp"
+#include "small_census.hpp"
+#include "witness_report.hpp"
+#include "witness_search.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace frontier {
+
+int write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t const wrote = ::write(fd, text.data(), text.size());
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}
+
+int print(std::string const& text) {
+  if (int const error = write_all(STDOUT_FILENO, text)) {
+    write_all(STDERR_FILENO,
+              std::string("orvane-frontier: error: cannot write output: ") + std::strerror(error) + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+std::string human(mpz_class const& n) {
+  std::string const digits = n.get_str();
+  if (digits.size() <= 6) return digits;
+  return digits.substr(0, 1) + "." + digits.substr(1, 2) + "e" + std::to_string(digits.size() - 1);
+}
+
+// The search's progress on a terminal, one line redrawn in place.
+void show_progress(SearchProgress const& progress, mpz_class const& best, double seconds_left) {
+  std::string line = "\r\033[Kclasses scanned " + std::to_string(progress.designs_scanned.load()) + " of " +
+                     std::to_string(progress.designs) + ", blocks " + std::to_string(progress.blocks_scanned.load()) +
+                     ", factored " + std::to_string(progress.blocks_factored.load()) + ", best " +
+                     (best == 0 ? std::string("none") : human(best)) + ", " +
+                     std::to_string(static_cast<long>(seconds_left < 0 ? 0 : seconds_left)) + " s left";
+  write_all(STDERR_FILENO, line);
+}
+
+SearchLimits limits_of(Options const& options) {
+  SearchLimits limits;
+  limits.seconds = options.seconds;
+  limits.threads = options.threads;
+  if (options.below) limits.below = mpz_class(*options.below);
+  return limits;
+}
+
+int fail(std::string const& why) {
+  write_all(STDERR_FILENO, "orvane-frontier: error: " + why + "\n");
+  return 1;
+}
+
+SearchResult search(Ranks const& ranks, Options const& options, std::vector<std::uint32_t> const& primes) {
+  bool const terminal = ::isatty(STDERR_FILENO) != 0;
+  SearchResult result =
+      search_witness(ranks, primes, limits_of(options),
+                     terminal ? show_progress : std::function<void(SearchProgress const&, mpz_class const&, double)>{});
+  if (terminal) write_all(STDERR_FILENO, "\r\033[K");
+  return result;
+}
+
+// The patterns of length k that the census (the atlas, or a plain census to
+// 10^6 here) did not see.
+std::variant<std::vector<Ranks>, std::string> unseen_patterns(Options const& options, std::size_t k) {
+  std::vector<Ranks> unseen;
+  if (options.atlas) {
+    auto atlas = read_atlas(*options.atlas, k);
+    if (auto* why = std::get_if<std::string>(&atlas)) return *why;
+    for (auto const& [ranks, first] : std::get<CensusAtlas>(atlas).first)
+      if (!first) unseen.push_back(ranks);
+    return unseen;
+  }
+  std::map<Ranks, std::uint64_t> const seen = first_ends(k, 1000000);
+  for (Ranks const& ranks : patterns_of_length(k))
+    if (!seen.count(ranks)) unseen.push_back(ranks);
+  return unseen;
+}
+
+int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes) {
+  auto unseen = unseen_patterns(options, options.witnesses);
+  if (auto* why = std::get_if<std::string>(&unseen)) return fail(*why);
+  std::string text, json = "[";
+  bool all_found = true;
+  for (Ranks const& ranks : std::get<std::vector<Ranks>>(unseen)) {
+    SearchResult const result = search(ranks, options, primes);
+    all_found = all_found && result.witness.has_value();
+    if (json.size() > 1) json += ",\n ";
+    json += result.witness ? witness_json(*result.witness) : no_witness_json(ranks);
+    text +=
+        result.witness ? witness_text(*result.witness) : search_summary(ranks, result, options.seconds, options.below);
+  }
+  int const status = print(options.json ? json + "]\n" : text);
+  return status != 0 ? status : all_found ? 0 : 1;
+}
+
+// Witnesses given back (each verified as it is read), best first; an error names the file.
+std::variant<std::map<Ranks, Witness>, std::string> known_witnesses(Options const& options) {
+  std::map<Ranks, Witness> best;
+  if (!options.known) return best;
+  auto known = read_witnesses(*options.known);
+  if (auto* why = std::get_if<std::string>(&known)) return *why;
+  for (Witness& witness : std::get<std::vector<Witness>>(known)) {
+    auto const have = best.find(witness.ranks);
+    if (have == best.end() || witness.end < have->second.end) best[witness.ranks] = std::move(witness);
+  }
+  return best;
+}
+
+int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::size_t const k = options.bracket;
+  auto atlas = read_atlas(*options.atlas, k);
+  if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
+  auto known = known_witnesses(options);
+  if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
+  std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
+  CensusAtlas const& census = std::get<CensusAtlas>(atlas);
+  BoundsTable const bounds = bounds_table(patterns_of_length(k), primes, options.threads, options.node_limit);
+  for (auto const& [ranks, first] : census.first) {
+    if (first || best.count(ranks)) continue;
+    SearchResult result = search(ranks, options, primes);
+    if (result.witness) best[ranks] = std::move(*result.witness);
+  }
+  Bracket const bracket = make_bracket(census, bounds, best);
+  return print(options.json ? bracket_json(bracket) : bracket_text(bracket));
+}
+
+int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::size_t const k = options.cutoff;
+  auto known = known_witnesses(options);
+  if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
+  std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
+  std::map<Ranks, Witness> census; // the census's first blocks, factored and checked
+  mpz_class census_to = 0;
+  if (options.atlas) {
+    auto atlas = read_atlas(*options.atlas, k);
+    if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
+    census_to = std::get<CensusAtlas>(atlas).n;
+    for (auto const& [ranks, first] : std::get<CensusAtlas>(atlas).first) {
+      if (!first) continue;
+      std::optional<Witness> block = certify_block(*first, k);
+      if (!block || block->ranks != ranks)
+        return fail("the atlas says " + pattern_text(ranks) + " first ends at " + first->get_str() +
+                    ", but that block has another order");
+      census[ranks] = std::move(*block);
+      best.erase(ranks);
+    }
+  }
+  for (Ranks const& ranks : patterns_of_length(k)) {
+    if (best.count(ranks) || census.count(ranks)) continue;
+    SearchResult result = search(ranks, options, primes);
+    if (result.witness) best[ranks] = std::move(*result.witness);
+  }
+  // The largest proven bound of an order is a lower bound of the cutoff.
+  BoundsTable const bounds = bounds_table(patterns_of_length(k), primes, options.threads, options.node_limit);
+  CutoffCertificate const certificate = prove_cutoff(k, std::move(census), census_to, std::move(best),
+                                                     bounds.cutoff_at_least, primes, options.node_limit);
+  return print(options.json ? cutoff_json(certificate) : cutoff_text(certificate));
+}
+
+int run_check(Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::ifstream in(*options.check, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) return fail("cannot read '" + *options.check + "'");
+  auto json = parse_json(text.str());
+  if (auto* why = std::get_if<std::string>(&json)) return fail("'" + *options.check + "' is not JSON: " + *why);
+  auto checked = check_certificate(std::get<JsonValue>(json), primes);
+  if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
+  CutoffCertificate const& certificate = std::get<CutoffCertificate>(checked);
+  std::string line = "the certificate holds: the first cutoff of length " + std::to_string(certificate.length);
+  if (certificate.cutoff) {
+    line += " is ";
+    line += certificate.cutoff->get_str();
+  } else {
+    line += " is at least ";
+    line += certificate.at_least.get_str();
+    line += " and at most ";
+    line += certificate.at_most ? certificate.at_most->get_str() : std::string("unknown");
+  }
+  return print(line + "\n");
+}
+
+int run_witness(Options const& options, std::vector<std::uint32_t> const& primes) {
+  SearchResult const result = search(*options.witness, options, primes);
+  if (options.json) {
+    int const status =
+        print((result.witness ? witness_json(*result.witness) : no_witness_json(*options.witness)) + "\n");
+    return status != 0 ? status : result.witness ? 0 : 1;
+  }
+  if (!result.witness) {
+    int const status = print(search_summary(*options.witness, result, options.seconds, options.below));
+    return status != 0 ? status : 1;
+  }
+  return print(witness_text(*result.witness));
+}
+
+} // namespace frontier
