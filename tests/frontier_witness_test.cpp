@@ -238,6 +238,7 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
        "[2, 0, 1] no block found below 15: 52 scans of 52 residue classes, 5 blocks sieved, 1 factored\n",
        "",
        1},
+      {{"--witnesses", "3", "--json"}, "[]\n", "", 0}, // a census to 10^6 sees every order of length 3
       {{"--witness", "[2, 0, 1]", "--json"},
        "{\"ranks\": [2, 0, 1], \"end\": \"15\", \"members\": [{\"value\": \"13\", \"factors\": [[\"13\", 1]], \"phi\": "
        "\"12\"}, {\"value\": \"14\", \"factors\": [[\"2\", 1], [\"7\", 1]], \"phi\": \"6\"}, {\"value\": \"15\", "
