@@ -50,12 +50,12 @@ set ytics ('' 0)
 set xlabel 'end of the block'
 set ylabel 'patterns, by where they first occur'
 set grid xtics
-set key left top
+set key right bottom
 set arrow from $census, graph 0 to $census, graph 1 nohead dashtype 2 linecolor rgb '#888888'
 set label 'census' at $census, graph 0.98 right offset -0.5,0 textcolor rgb '#666666'
 set arrow from $low, graph 0 to $low, graph 1 nohead linecolor rgb '#c0392b'
 $( [[ $high != 0 ]] && echo "set arrow from $high, graph 0 to $high, graph 1 nohead linecolor rgb '#c0392b'" )
-set label 'first cutoff' at $low, graph 0.03 right offset -0.5,0 textcolor rgb '#c0392b'
+set label 'first cutoff' at $low, graph 0.5 right offset -0.5,0 textcolor rgb '#c0392b'
 plot '$work/seen.dat' using 1:2 with points pointtype 7 pointsize 0.5 linecolor rgb '#2c7fb8' title 'first end (census)', \
      '$work/bars.dat' using 1:2:1:3:2:2 with xyerrorbars pointtype 7 pointsize 0.4 linecolor rgb '#d95f0e' title 'proven bound to least witness'
 GNUPLOT

@@ -146,27 +146,44 @@ CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, m
     for (auto const& [ranks, first] : census) last_first = std::max(last_first, first.end);
     bool proven = true;
     for (;;) {
-      std::vector<Ranks> dear; // orders not yet costly whose witnesses lie past the last first block
+      // The orders whose witnesses lie past the last first block known.
+      std::vector<Ranks> dear;
       for (Ranks const& ranks : patterns_of_length(k)) {
         if (c.costly.orders.count(ranks) || census.count(ranks)) continue;
         auto const witness = witnesses.find(ranks);
-        if (witness == witnesses.end() || witness->second.end > last_first) dear.push_back(ranks);
+        if (witness == witnesses.end()) proven = false;
+        else if (witness->second.end > last_first) dear.push_back(ranks);
       }
-      if (dear.empty()) break;
-      mpz_class reach = 0;
+      if (!proven || dear.empty()) break;
+      // Anchor those that can be, past the reach of all of them; one that
+      // cannot is left out (a later first block may pass its witness), and
+      // the reach shrinks to the others.
+      auto reach_of = [&](std::vector<Ranks> const& more) {
+        mpz_class reach = 0;
+        for (auto const& [ranks, anchoring] : c.costly.orders) reach = std::max(reach, witnesses.at(ranks).end);
+        for (Ranks const& ranks : more) reach = std::max(reach, witnesses.at(ranks).end);
+        return reach;
+      };
+      std::map<Ranks, Anchoring> anchored;
       for (Ranks const& ranks : dear) {
-        auto const witness = witnesses.find(ranks);
-        if (witness == witnesses.end())
-          proven = false;
-        else
-          c.costly.orders[ranks] = {};
+        std::vector<Ranks> rest;
+        for (Ranks const& other : dear)
+          if (anchored.count(other) || other >= ranks) rest.push_back(other);
+        if (std::optional<Anchoring> found = anchoring(ranks, denominator, reach_of(rest), primes, node_limit))
+          anchored.emplace(ranks, std::move(*found));
       }
-      if (!proven) break;
-      for (auto const& [ranks, anchoring] : c.costly.orders) reach = std::max(reach, witnesses.at(ranks).end);
-      for (auto& [ranks, anchoring] : c.costly.orders) {
+      if (anchored.empty()) {
+        proven = false;
+        break;
+      }
+      std::vector<Ranks> taken;
+      for (auto& [ranks, anchoring] : anchored) taken.push_back(ranks);
+      mpz_class const reach = reach_of(taken);
+      for (auto& [ranks, anchoring] : anchored) c.costly.orders[ranks] = std::move(anchoring);
+      for (auto& [ranks, anchoring] : c.costly.orders) { // earlier anchorings must pass the new reach too
         bool const holds = std::all_of(anchoring.bounds.begin(), anchoring.bounds.end(),
                                        [&](AlignmentBound const& b) { return b.below > reach; });
-        if (anchoring.pairs.size() + anchoring.bounds.size() == 6 && holds) continue;
+        if (holds) continue;
         std::optional<Anchoring> found = frontier::anchoring(ranks, denominator, reach, primes, node_limit);
         if (!found) {
           proven = false;
