@@ -151,8 +151,10 @@ CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, m
       for (Ranks const& ranks : patterns_of_length(k)) {
         if (c.costly.orders.count(ranks) || census.count(ranks)) continue;
         auto const witness = witnesses.find(ranks);
-        if (witness == witnesses.end()) proven = false;
-        else if (witness->second.end > last_first) dear.push_back(ranks);
+        if (witness == witnesses.end())
+          proven = false;
+        else if (witness->second.end > last_first)
+          dear.push_back(ranks);
       }
       if (!proven || dear.empty()) break;
       // Anchor those that can be, past the reach of all of them; one that
