@@ -82,7 +82,7 @@ TEST(Witnesses, SmallOrdersAreFoundAndConfirmedFromScratch) {
     ASSERT_TRUE(found.witness) << text_of(ranks);
     frontier::Witness const& witness = *found.witness;
     EXPECT_EQ(witness.ranks, ranks);
-    EXPECT_FALSE(frontier::refute_witness(witness));
+    EXPECT_FALSE(frontier::refute_witness(witness, ranks.size()));
     ASSERT_TRUE(witness.end.fits_ulong_p());
     unsigned long const end = witness.end.get_ui();
     std::string const line = text_of(ranks) + " first at " + std::to_string(end) + "\n";
@@ -102,7 +102,7 @@ TEST(Witnesses, AWrongClaimIsRefused) {
   std::optional<frontier::Witness> const good = frontier::certify_block(15, 3); // 13, 14, 15: φ 12, 6, 8
   ASSERT_TRUE(good);
   EXPECT_EQ(good->ranks, (Ranks{2, 0, 1}));
-  EXPECT_FALSE(frontier::refute_witness(*good));
+  EXPECT_FALSE(frontier::refute_witness(*good, 3));
   struct Case {
     char const* what;
     void (*alter)(frontier::Witness&);
@@ -128,15 +128,32 @@ TEST(Witnesses, AWrongClaimIsRefused) {
       {"factors out of order",
        [](frontier::Witness& w) { std::swap(w.members[1].factors[0], w.members[1].factors[1]); },
        "member 2 (14): the factors must be distinct primes in increasing order, each with a positive exponent"},
+      {"an exponent of 2^32 − 1, refused before its power is built",
+       [](frontier::Witness& w) { w.members[1].factors[0].second = 4294967295u; },
+       "member 2 (14) is not the product of its factors"},
+      {"a tie claimed where the totients are distinct", [](frontier::Witness& w) { w.ranks.clear(); },
+       "the totients are distinct, in the order [2, 0, 1]"},
+      {"a member less", [](frontier::Witness& w) { w.members.pop_back(); },
+       "a block of length 3 has 3 members, one rank each"},
   };
   for (Case const& c : cases) {
     frontier::Witness altered = *good;
     c.alter(altered);
-    std::optional<std::string> const why = frontier::refute_witness(altered);
+    std::optional<std::string> const why = frontier::refute_witness(altered, 3);
     ASSERT_TRUE(why) << c.what;
     EXPECT_EQ(*why, c.why) << c.what;
   }
-  EXPECT_FALSE(frontier::certify_block(3, 3)); // 1, 2, 3: φ(1) = φ(2)
+  // A block is checked as one of the length asked: the block 14, 15 is not one of length 3.
+  frontier::Witness shorter = *good;
+  shorter.members.erase(shorter.members.begin());
+  shorter.ranks = {0, 1};
+  EXPECT_FALSE(frontier::refute_witness(shorter, 2));
+  EXPECT_EQ(frontier::refute_witness(shorter, 3), "a block of length 3 has 3 members, one rank each");
+  // 1, 2, 3: φ(1) = φ(2), a tie, certified as one.
+  std::optional<frontier::Witness> const tie = frontier::certify_block(3, 3);
+  ASSERT_TRUE(tie);
+  EXPECT_TRUE(tie->ranks.empty());
+  EXPECT_FALSE(frontier::refute_witness(*tie, 3));
 }
 
 test_support::ProgramResult frontier_program(std::vector<std::string> const& arguments) {

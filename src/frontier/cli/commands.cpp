@@ -180,13 +180,9 @@ int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes)
 }
 
 int run_check(Options const& options, std::vector<std::uint32_t> const& primes) {
-  std::ifstream in(*options.check, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) return fail("cannot read '" + *options.check + "'");
-  auto json = parse_json(text.str());
-  if (auto* why = std::get_if<std::string>(&json)) return fail("'" + *options.check + "' is not JSON: " + *why);
-  auto checked = check_certificate(std::get<JsonValue>(json), primes);
+  auto json = read_json_file(*options.check);
+  if (auto* why = std::get_if<std::string>(&json)) return fail(*why);
+  auto checked = check_certificate(std::get<JsonValue>(json), primes, options.threads);
   if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
   CutoffCertificate const& certificate = std::get<CutoffCertificate>(checked);
   std::string line = "the certificate holds: the first cutoff of length " + std::to_string(certificate.length);

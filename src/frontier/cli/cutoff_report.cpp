@@ -107,9 +107,11 @@ std::string cutoff_json(CutoffCertificate const& c) {
   std::string json =
       "{\"length\": " + std::to_string(c.length) + ", \"denominator\": " + std::to_string(c.costly.denominator);
   json += ", \"cutoff\": " + quoted(c.cutoff);
-  json += ", \"cutoff_at_least\": " + quoted(c.at_least);
-  json += ", \"lower\": " + quoted(c.lower);
-  json += ", \"cutoff_at_most\": " + quoted(c.at_most);
+  if (!c.cutoff) { // a bracket, not a certificate: --check refuses it
+    json += ", \"cutoff_at_least\": " + quoted(c.at_least);
+    json += ", \"lower\": " + quoted(c.lower);
+    json += ", \"cutoff_at_most\": " + quoted(c.at_most);
+  }
   json += ",\n \"reach\": " + quoted(c.blocks.reach);
   json += ", \"anchors\": [";
   for (std::size_t i = 0; i < c.blocks.anchors.size(); ++i) {

@@ -11,34 +11,36 @@
 
 namespace frontier {
 
-namespace {
-
 std::variant<JsonValue, std::string> read_json_file(std::string const& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot read '" + path + "'";
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  std::vector<char> chunk(std::size_t{1} << 16); // 64 KiB at a time, up to one past the limit
+  while (in && text.size() <= max_file_bytes) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) return "cannot read '" + path + "'";
-  auto parsed = parse_json(text.str());
+  if (text.size() > max_file_bytes)
+    return "'" + path + "' is larger than " + std::to_string(max_file_bytes >> 20) +
+           " MiB, more than any file it reads needs";
+  auto parsed = parse_json(text);
   if (auto* why = std::get_if<std::string>(&parsed)) return "'" + path + "' is not JSON: " + *why;
   return std::get<JsonValue>(std::move(parsed));
 }
 
 std::optional<mpz_class> whole_number(JsonValue const* value) {
   if (!value) return std::nullopt;
-  std::string text;
+  std::string const* text = nullptr;
   if (auto const* number = std::get_if<JsonValue::Number>(&value->value))
-    text = number->text;
+    text = &number->text;
   else if (auto const* string = std::get_if<std::string>(&value->value))
-    text = *string;
-  else
+    text = string;
+  if (!text || text->empty() || text->size() > max_number_digits ||
+      text->find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  if (text.empty() || text.size() > 100000 || text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return mpz_class(text);
+  return mpz_class(*text);
 }
-
-} // namespace
 
 std::optional<Ranks> read_ranks(JsonValue const* value) {
   auto const* array = value ? std::get_if<JsonValue::Array>(&value->value) : nullptr;
@@ -57,13 +59,19 @@ std::optional<Ranks> read_ranks(JsonValue const* value) {
 
 namespace {
 
-std::variant<Witness, std::string> witness_of(JsonValue const& value) {
-  std::optional<Ranks> ranks = read_ranks(value.member("ranks"));
+// The numbers of a witness object, not yet checked; a tie (null ranks) only where allowed.
+std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie) {
+  JsonValue const* ranks_value = value.member("ranks");
+  bool const tie = may_tie && ranks_value && std::holds_alternative<std::nullptr_t>(ranks_value->value);
+  std::optional<Ranks> ranks = tie ? Ranks{} : read_ranks(ranks_value);
   if (!ranks) return std::string("a witness needs \"ranks\", a strict pattern");
   std::optional<mpz_class> end = whole_number(value.member("end"));
   auto const* members =
       value.member("members") ? std::get_if<JsonValue::Array>(&value.member("members")->value) : nullptr;
   if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\"";
+  if ((!ranks->empty() && members->size() != ranks->size()) || members->size() > max_pattern_length)
+    return pattern_text(*ranks) + " at " + end->get_str() + ": " + std::to_string(members->size()) +
+           " members, not one for each rank";
   Witness witness{*ranks, *end, {}};
   for (JsonValue const& item : *members) {
     FactoredMember member;
@@ -131,15 +139,18 @@ std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::
          std::to_string(k) + " --json N)";
 }
 
-std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, bool may_be_null) {
+std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, std::size_t k, MayBe may_be) {
   JsonValue const* end = value.member("end");
-  if (may_be_null && (std::holds_alternative<std::nullptr_t>(value.value) ||
-                      (end && std::holds_alternative<std::nullptr_t>(end->value))))
+  if (may_be == MayBe::nothing && (std::holds_alternative<std::nullptr_t>(value.value) ||
+                                   (end && std::holds_alternative<std::nullptr_t>(end->value))))
     return std::optional<Witness>{};
-  auto witness = witness_of(value);
+  auto witness = witness_of(value, may_be == MayBe::tie);
   if (auto* why = std::get_if<std::string>(&witness)) return *why;
   Witness& found = std::get<Witness>(witness);
-  if (std::optional<std::string> wrong = refute_witness(found))
+  if (found.members.size() != k || (!found.ranks.empty() && found.ranks.size() != k))
+    return "the block of " + pattern_text(found.ranks) + " at " + found.end.get_str() + " has " +
+           std::to_string(found.members.size()) + " members, not " + std::to_string(k);
+  if (std::optional<std::string> wrong = refute_witness(found, k))
     return "the block of " + pattern_text(found.ranks) + " at " + found.end.get_str() + " is wrong: " + *wrong;
   return std::optional<Witness>(std::move(found));
 }
@@ -153,10 +164,10 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
   for (JsonValue const& item : *list) {
     JsonValue const* end = item.member("end");
     if (end && std::holds_alternative<std::nullptr_t>(end->value)) continue; // a pattern without a witness
-    auto witness = witness_of(item);
+    auto witness = witness_of(item, false);
     if (auto* why = std::get_if<std::string>(&witness)) return "'" + path + "': " + *why;
     Witness& found = std::get<Witness>(witness);
-    if (std::optional<std::string> wrong = refute_witness(found))
+    if (std::optional<std::string> wrong = refute_witness(found, found.ranks.size()))
       return "'" + path + "': the witness of " + pattern_text(found.ranks) + " at " + found.end.get_str() +
              " is wrong: " + *wrong;
     witnesses.push_back(std::move(found));

@@ -28,11 +28,31 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
 
 struct JsonValue;
 
+// The largest file the frontier reads: a certificate of length 5 is 100 KB.
+inline constexpr std::size_t max_file_bytes = std::size_t{64} << 20;
+
+// A JSON file, read whole, or why it cannot be used.
+std::variant<JsonValue, std::string> read_json_file(std::string const& path);
+
+// The most decimal digits of a whole number in a file the frontier reads:
+// above the residue bounds and members of any length it handles.
+inline constexpr std::size_t max_number_digits = 20000;
+
+// A whole number written as a JSON number or a string of decimal digits
+// (at most max_number_digits of them), or nothing.
+std::optional<mpz_class> whole_number(JsonValue const* value);
+
 // Ranks written as a JSON array, if they are a strict pattern.
 std::optional<Ranks> read_ranks(JsonValue const* value);
 
-// A witness object, checked again from its own numbers; nothing when
-// `may_be_null` and the object or its end is null.
-std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, bool may_be_null);
+// What a witness object may be besides a block with its order.
+enum class MayBe {
+  block,   // only a block of length k with its order
+  nothing, // or null, or an object whose end is null: no block
+  tie,     // or a block whose "ranks" are null: two of its totients are equal
+};
+
+// A witness object of a block of length k, checked again from its own numbers.
+std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, std::size_t k, MayBe may_be);
 
 } // namespace frontier

@@ -85,6 +85,23 @@ certificate that does not hold, or output that could not be written; 2 a
 usage error.
 )";
 
+int run(frontier::Options const& options) {
+  std::vector<std::uint32_t> const primes = frontier::primes_up_to(1000000);
+  frontier::PariSession const pari; // factoring and primality proofs for the witnesses
+  if (options.witness) return frontier::run_witness(options, primes);
+  if (options.witnesses != 0) return frontier::run_witnesses(options, primes);
+  if (options.bracket != 0) return frontier::run_bracket(options, primes);
+  if (options.cutoff != 0) return frontier::run_cutoff(options, primes);
+  if (options.check) return frontier::run_check(options, primes);
+  bool const whole_length = !options.single;
+  std::vector<frontier::Ranks> patterns =
+      whole_length ? frontier::patterns_of_length(options.length) : std::vector<frontier::Ranks>{*options.single};
+  frontier::BoundsTable const table =
+      frontier::bounds_table(std::move(patterns), primes, options.threads, options.node_limit);
+  return frontier::print(options.json ? frontier::bounds_json(table, whole_length)
+                                      : frontier::bounds_text(table, whole_length));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,18 +117,12 @@ int main(int argc, char** argv) {
   if (options.help) return frontier::print(help_text);
   if (options.version) return frontier::print(std::string("orvane-frontier ") + ORVANE_VERSION + "\n");
 
-  std::vector<std::uint32_t> const primes = frontier::primes_up_to(1000000);
-  frontier::PariSession const pari; // factoring and primality proofs for the witnesses
-  if (options.witness) return frontier::run_witness(options, primes);
-  if (options.witnesses != 0) return frontier::run_witnesses(options, primes);
-  if (options.bracket != 0) return frontier::run_bracket(options, primes);
-  if (options.cutoff != 0) return frontier::run_cutoff(options, primes);
-  if (options.check) return frontier::run_check(options, primes);
-  bool const whole_length = !options.single;
-  std::vector<frontier::Ranks> patterns =
-      whole_length ? frontier::patterns_of_length(options.length) : std::vector<frontier::Ranks>{*options.single};
-  frontier::BoundsTable const table =
-      frontier::bounds_table(std::move(patterns), primes, options.threads, options.node_limit);
-  return frontier::print(options.json ? frontier::bounds_json(table, whole_length)
-                                      : frontier::bounds_text(table, whole_length));
+  try {
+    return run(options);
+  } catch (std::bad_alloc const&) {
+    frontier::write_all(STDERR_FILENO, "orvane-frontier: error: not enough memory\n");
+  } catch (std::exception const& failure) {
+    frontier::write_all(STDERR_FILENO, std::string("orvane-frontier: error: ") + failure.what() + "\n");
+  }
+  return 1;
 }

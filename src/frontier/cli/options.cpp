@@ -9,8 +9,6 @@ namespace frontier {
 
 namespace {
 
-constexpr std::size_t longest = 8;
-
 std::optional<std::uint64_t> parse_count(std::string const& text) {
   std::uint64_t value = 0;
   if (text.empty() || text.size() > 19 ||
@@ -39,7 +37,8 @@ std::variant<Ranks, std::string> parse_pattern(std::string const& text) {
     ranks.push_back(static_cast<unsigned>(std::min<std::uint64_t>(*rank, 1000)));
     at = comma + 1;
   }
-  if (ranks.size() < 2 || ranks.size() > longest) return invalid + "its length must be 2 to " + std::to_string(longest);
+  if (ranks.size() < 2 || ranks.size() > max_pattern_length)
+    return invalid + "its length must be 2 to " + std::to_string(max_pattern_length);
   std::vector<bool> seen(ranks.size(), false);
   for (unsigned rank : ranks) {
     if (rank >= ranks.size() || seen[rank]) return invalid + "the ranks must be 0 to its length less one, each once";
@@ -77,8 +76,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       std::optional<std::string> const text = value();
       if (!text) return UsageError{"--bounds needs a length K"};
       std::optional<std::uint64_t> const k = parse_count(*text);
-      if (!k || *k < 2 || *k > longest)
-        return UsageError{"invalid length '" + *text + "': K must be 2 to " + std::to_string(longest)};
+      if (!k || *k < 2 || *k > max_pattern_length)
+        return UsageError{"invalid length '" + *text + "': K must be 2 to " + std::to_string(max_pattern_length)};
       options.length = static_cast<std::size_t>(*k);
     } else if (argument == "--pattern") {
       std::optional<std::string> const text = value();
@@ -100,8 +99,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       std::optional<std::string> const text = value();
       if (!text) return UsageError{argument + " needs a length K"};
       std::optional<std::uint64_t> const k = parse_count(*text);
-      if (!k || *k < 2 || *k > longest)
-        return UsageError{"invalid length '" + *text + "': K must be 2 to " + std::to_string(longest)};
+      if (!k || *k < 2 || *k > max_pattern_length)
+        return UsageError{"invalid length '" + *text + "': K must be 2 to " + std::to_string(max_pattern_length)};
       (argument == "--witnesses" ? options.witnesses
        : argument == "--bracket" ? options.bracket
                                  : options.cutoff) = static_cast<std::size_t>(*k);

@@ -33,6 +33,9 @@ struct UsageError {
   std::string message;
 };
 
+// The longest pattern the frontier takes.
+inline constexpr std::size_t max_pattern_length = 8;
+
 // The default number of nodes a search may expand before it settles for the
 // least bound still open.
 constexpr std::uint64_t default_node_limit = 400000;

@@ -42,7 +42,7 @@ std::string witness_text(Witness const& witness) {
 
 std::string witness_json(Witness const& witness) {
   std::string json = "{\"ranks\": ";
-  json += pattern_text(witness.ranks);
+  json += witness.ranks.empty() ? std::string("null") : pattern_text(witness.ranks); // null: a tie
   json += ", \"end\": \"";
   json += witness.end.get_str();
   json += "\", \"members\": [";

@@ -88,8 +88,8 @@ FirstBlocks first_blocks(std::size_t k, CostlyOrders const& costly, mpz_class co
   if (anchors) found.anchors = std::move(*anchors);
   for (mpz_class const& end : open_blocks(k, costly, found.anchors, reach, sieve_primes, found.blocks)) {
     std::optional<Witness> block = certify_block(end, k);
-    if (!block) continue; // two equal totients: no strict order
-    auto const order = costly.orders.find(block->ranks);
+    if (!block) continue; // a factor not proven prime: the block stays open, and a check refuses it
+    auto const order = costly.orders.find(block->ranks); // none for a tie
     if (order != costly.orders.end() && !found.first.count(block->ranks)) found.first.emplace(block->ranks, *block);
     found.factored.push_back(std::move(*block));
   }

@@ -48,7 +48,7 @@ std::optional<std::vector<mpz_class>> anchors_up_to(mpz_class const& limit, std:
 struct FirstBlocks {
   mpz_class reach;
   std::vector<mpz_class> anchors; // every anchor up to reach
-  std::vector<Witness> factored;  // the blocks the bounds left open, with their orders
+  std::vector<Witness> factored;  // the blocks the bounds left open, with their orders (empty: a tie)
   std::map<Ranks, Witness> first; // the first block of each costly order, where one ends by reach
   std::uint64_t blocks = 0;       // blocks looked at
   bool complete = true;           // the anchors were all listed

@@ -79,7 +79,7 @@ void extend(Partial const& partial, std::size_t member, double target, std::vect
 
 } // namespace
 
-void settle_class(Design& design, std::size_t) {
+void settle_class(Design& design) {
   design.modulus = 1;
   design.residue = 0;
   for (std::size_t j = 0; j < design.primes.size(); ++j) {
@@ -138,7 +138,7 @@ std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> c
             design.residues.push_back(residue);
           }
           design.log_rho = partial.log_rho;
-          settle_class(design, k);
+          settle_class(design);
           found.emplace_back(std::make_pair(partial.cost, s), std::move(design));
         }
       }

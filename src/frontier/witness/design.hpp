@@ -29,6 +29,6 @@ struct Design {
 std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> const& primes);
 
 // The class m ≡ residue (mod modulus) of the given conditions (Chinese remainder theorem).
-void settle_class(Design& design, std::size_t k);
+void settle_class(Design& design);
 
 } // namespace frontier

@@ -8,7 +8,8 @@ struct pari_thread;
 namespace frontier {
 
 // PARI's library, initialised once for the process (its stack: 64 MiB, able
-// to grow to 2 GiB; GMP's allocator is left to GMP).
+// to grow to 2 GiB or a quarter of the address space the process may use,
+// whichever is less; GMP's allocator is left to GMP).
 class PariSession {
 public:
   PariSession();
@@ -18,8 +19,9 @@ public:
 };
 
 // Stacks for worker threads that call PARI: allocated by the thread that owns
-// the session (16 MiB each, able to grow to 2 GiB), entered and left by each
-// worker.
+// the session (16 MiB each, able to grow to 2 GiB, or their share of a
+// quarter of the address space the process may use), entered and left by
+// each worker.
 class PariStacks {
 public:
   explicit PariStacks(unsigned count);

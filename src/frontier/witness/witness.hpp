@@ -5,11 +5,17 @@
 #include <gmpxx.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace frontier {
+
+// PARI's library could not finish a factorisation or a primality proof.
+struct PariFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct FactoredMember {
   mpz_class value;
@@ -17,23 +23,32 @@ struct FactoredMember {
   mpz_class phi;
 };
 
-// A block m + 1, ..., m + k = end whose totients are distinct, in the order `ranks`.
+// A block m + 1, ..., m + k = end whose totients are distinct, in the order
+// `ranks`; or, with `ranks` empty, a block in which two totients are equal.
 struct Witness {
-  Ranks ranks;
+  Ranks ranks; // empty: two totients tie
   mpz_class end;
   std::vector<FactoredMember> members;
 };
 
 // Factors the k members ending at `end` completely (every prime factor proven
 // prime), computes their totients from the factorisations, and returns the
-// block with its order, or nothing when two totients are equal.
+// block with its order (empty when two totients are equal), or nothing if a
+// factor could not be proven prime.
 std::optional<Witness> certify_block(mpz_class const& end, std::size_t k);
 
-// Checks every claim of a witness from its own numbers: k ≥ 2 consecutive
-// members ending at `end`, each the product of its factors, every factor
-// proven prime, each totient the one the factorisation gives, and `ranks`
-// their order. Returns the first claim that fails, or nothing.
-std::optional<std::string> refute_witness(Witness const& witness);
+// The largest prime a witness may claim, in decimal digits: far above any
+// factor a certified block has needed, and below the size where a primality
+// proof takes more than seconds.
+inline constexpr std::size_t max_prime_digits = 400;
+
+// Checks every claim of a witness from its own numbers: k consecutive members
+// ending at `end` (k ≥ 2), each the product of its factors (the product
+// compared with the member as it grows, so no exponent costs more than the
+// member's size), every factor proven prime, each totient the one the
+// factorisation gives, and `ranks` their order (or, with `ranks` empty, two
+// equal totients). Returns the first claim that fails, or nothing.
+std::optional<std::string> refute_witness(Witness const& witness, std::size_t k);
 
 // The order of distinct values as ranks (0 the least), or nothing when two are equal.
 std::optional<Ranks> order_of(std::vector<mpz_class> const& values);

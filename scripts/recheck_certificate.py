@@ -1,0 +1,461 @@
+#!/usr/bin/env python3
+"""A second checker of a certificate of a length's first cutoff, written apart
+from orvane-frontier and sharing none of its code.
+
+It reads the certificate (`orvane-frontier --cutoff K --json`) and re-derives
+what the certificate claims, each by its own means:
+
+- every block in the file: members, factors (products in Python's integers,
+  every prime proven by PARI/GP's isprime), totients and order;
+- every forced pair, from the order and the residue alone;
+- every residue bound, by its own weaker argument: the members' totient
+  ratios capped by their parts in 2 and 3, the order's chain of ranks, and
+  one shared supply of primes from 5 on for the members that need primes
+  (the product of the fewest consecutive primes whose ratio is low enough);
+  a residue passes when that bound lies past the reach;
+- the anchors up to the reach, by its own search;
+- every block that ends by the reach and has an anchor among its members,
+  factored completely with gp, so the first block of each costly order is
+  read off, not bounded;
+- the census's first ends, by running `orvane --atlas` when --orvane is
+  given (the census is trusted: orvane, checked against quorvel);
+- the conclusion: every order placed once, and the cutoff.
+
+Usage: recheck_certificate.py CERTIFICATE [--orvane PATH] [--gp PATH]
+Exit status: 0 every claim confirmed; 1 a claim refused; 3 the claims it
+could not confirm are named and the rest hold; 2 a usage error.
+Cost: the factoring of the members around the anchors (about a minute for
+length 5), the census (when asked), and the anchors' search.
+"""
+
+import itertools
+import json
+import math
+import re
+import subprocess
+import sys
+from fractions import Fraction
+
+
+class Refused(Exception):
+    pass
+
+
+def primes_below(limit):
+    sieve = bytearray([1]) * limit
+    sieve[0:2] = b"\0\0"
+    for p in range(2, int(limit**0.5) + 1):
+        if sieve[p]:
+            sieve[p * p :: p] = bytearray(len(range(p * p, limit, p)))
+    return [p for p in range(limit) if sieve[p]]
+
+
+PRIME_LIST_END = 1000000
+PRIMES = primes_below(PRIME_LIST_END)
+SUPPLY = [p for p in PRIMES if p >= 5]
+
+
+class Gp:
+    """PARI/GP run once per batch of questions."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def run(self, lines):
+        script = "default(parisizemax, 1000000000);\n" + "\n".join(lines) + "\nquit;\n"
+        done = subprocess.run([self.path, "-q", "-f", "-D", "colors=no"], input=script, capture_output=True,
+                              text=True, check=False)
+        if done.returncode != 0:
+            raise Refused("gp failed: " + done.stderr.strip())
+        return done.stdout.split("\n")
+
+    def proven_primes(self, numbers):
+        numbers = sorted(set(numbers))
+        if not numbers:
+            return {}
+        out = self.run(["print(isprime(%d));" % n for n in numbers])
+        return {n: out[i].strip() == "1" for i, n in enumerate(numbers)}
+
+    def factorisations(self, numbers):
+        """Each number's primes with exponents, every prime proven by isprime."""
+        numbers = sorted(set(numbers))
+        lines = []
+        for n in numbers:
+            lines.append("f=factor(%d); for(j=1,#f~, if(!isprime(f[j,1]), error(\"unproven\"))); "
+                         "print(Vec(f[,1]), \";\", Vec(f[,2]));" % n)
+        out = self.run(lines)
+        result = {}
+        for i, n in enumerate(numbers):
+            ps, es = out[i].split(";")
+            result[n] = list(zip(map(int, re.findall(r"\d+", ps)), map(int, re.findall(r"\d+", es))))
+        return result
+
+
+def totient(factors):
+    phi = 1
+    for p, a in factors:
+        phi *= (p - 1) * p ** (a - 1)
+    return phi
+
+
+def order_of(values):
+    if len(set(values)) != len(values):
+        return None
+    ordered = sorted(values)
+    return [ordered.index(v) for v in values]
+
+
+def whole(value, what):
+    if isinstance(value, bool) or not isinstance(value, (int, str)):
+        raise Refused(what + " is not a whole number")
+    text = str(value)
+    if not text.isdigit() or len(text) > 20000:
+        raise Refused(what + " is not a whole number")
+    return int(text)
+
+
+def read_block(item, k, gp_primes, may_tie=False):
+    """The block's end and order (None for a tie), its claims checked from its own numbers."""
+    if not isinstance(item, dict) or set(item) != {"ranks", "end", "members"}:
+        raise Refused("a block has \"ranks\", \"end\" and \"members\"")
+    end = whole(item["end"], "a block's end")
+    members = item["members"]
+    if not isinstance(members, list) or len(members) != k:
+        raise Refused("the block at %d has not %d members" % (end, k))
+    if end < k:
+        raise Refused("the block at %d would start below 1" % end)
+    phis = []
+    for i, member in enumerate(members):
+        value = whole(member.get("value"), "a member")
+        if value != end - (k - 1 - i):
+            raise Refused("the block at %d: member %d is %d" % (end, i + 1, value))
+        product, last = 1, 1
+        for pair in member.get("factors", []):
+            p, a = whole(pair[0], "a factor"), whole(pair[1], "an exponent")
+            if p <= last or a < 1 or a > value.bit_length():
+                raise Refused("the block at %d: member %d's factors" % (end, i + 1))
+            product *= p**a
+            last = p
+            if product > value:
+                break
+            gp_primes.append(p)
+        if product != value:
+            raise Refused("the block at %d: member %d is not the product of its factors" % (end, i + 1))
+        phi = totient([(whole(f[0], "a factor"), whole(f[1], "an exponent")) for f in member["factors"]])
+        if whole(member.get("phi"), "a totient") != phi:
+            raise Refused("the block at %d: member %d's totient is %d" % (end, i + 1, phi))
+        phis.append(phi)
+    order = order_of(phis)
+    ranks = item["ranks"]
+    if ranks is None and may_tie and order is None:
+        return end, None
+    if order is None or ranks != order:
+        raise Refused("the block at %d is not in the order %s" % (end, ranks))
+    return end, tuple(order)
+
+
+def rho_part(x):
+    """phi/x of the part of x made of 2 and 3."""
+    r = Fraction(1)
+    if x % 2 == 0:
+        r *= Fraction(1, 2)
+    if x % 3 == 0:
+        r *= Fraction(2, 3)
+    return r
+
+
+def least_root(n, g):
+    """The least integer r with r^g >= n."""
+    low, high = 0, 1 << (n.bit_length() // g + 1)
+    while low < high:
+        middle = (low + high) // 2
+        if middle**g >= n:
+            high = middle
+        else:
+            low = middle + 1
+    return low
+
+
+def forced(ranks, a, low, high, denominator):
+    k = len(ranks)
+    if not (0 <= low < k and 0 <= high < k) or ranks[low] >= ranks[high]:
+        return False
+    x, z = (a + 1 + low) % 6, (a + 1 + high) % 6
+    if x % 2 == 0:
+        return False
+    if denominator == 3:
+        return x % 3 != 0 and z == 0
+    return z % 2 == 0 if x % 3 != 0 else z == 0
+
+
+def residue_bound(ranks, a, reach, X=1):
+    """A least end of the blocks with the order and m = a (mod 6), past the reach, or None;
+    X is a lower bound of the first member of every such block."""
+    k = len(ranks)
+    mid = [p for p in PRIMES if 5 <= p < k]  # primes that may divide two members
+    rho_mid = Fraction(1)
+    for p in mid:
+        rho_mid *= Fraction(p - 1, p)
+    supply = [p for p in SUPPLY if p >= max(5, k)]
+    by_rank = sorted(range(k), key=lambda i: ranks[i])
+    bound = 0
+    caps = [rho_part(a + 1 + i) for i in range(k)]
+    for _ in range(10000):
+        # upper[i] bounds phi(x_i)/x_i: its cap, and below every member ranked above it.
+        upper = [None] * k
+        needs = []
+        for r in range(k - 1, -1, -1):
+            i = by_rank[r]
+            upper[i] = caps[i]
+            if r == k - 1:
+                continue  # the top member is below no one
+            # phi(x_i)/x_i < strict, and it is at least its cap times that of its primes from 5 on.
+            strict = min(upper[j] * (Fraction(1) if j < i else Fraction(X + j, X + i)) for j in by_rank[r + 1 :])
+            upper[i] = min(caps[i], strict)
+            t = strict / (caps[i] * rho_mid)
+            if t <= 1:
+                needs.append(t)
+        if not needs:
+            return None
+        target = math.prod(needs)
+        # The union of their sets has ratio below the target and a prime for each of them.
+        product, ratio, count = 1, Fraction(1), 0
+        for p in supply:
+            if ratio < target and count >= len(needs):
+                break
+            product *= p
+            ratio *= Fraction(p - 1, p)
+            count += 1
+        new = max(least_root(product, len(needs)), X + k - 1)
+        if new > reach:
+            return new
+        if new <= bound:
+            return None
+        bound, X = new, new - k + 1
+    return None
+
+
+def anchors_up_to(reach, k, denominator):
+    """Every anchor up to the reach, by a search over the sets of primes from 5 on."""
+    s = k - 1
+    found = set()
+    incomplete = []
+
+    def qualifies(y, P, F):
+        return denominator * y * F < (y + s) * P
+
+    def multiples(y, P, F, primes, start):
+        if y > reach:
+            return
+        if qualifies(y, P, F):
+            found.add(y)
+        for idx in range(start, len(primes)):
+            multiples(y * primes[idx], P, F, primes, idx)
+
+    def lowest_ratio(P, F, i):
+        """The lowest phi/x of the radicals P*T, T primes from index i on, with P*prod(T) <= reach."""
+        p, f, i0 = P, F, i
+        while i < len(SUPPLY) and p * SUPPLY[i] <= reach:
+            p *= SUPPLY[i]
+            f *= SUPPLY[i] - 1
+            i += 1
+        if i == len(SUPPLY):  # past the list: each further prime lowers phi/x by at most L/(L+1)
+            L = PRIME_LIST_END
+            while p * L <= reach:
+                p *= L
+                f *= L - 1
+        return Fraction(f, p)
+
+    def search(S, P, F, i):
+        if S and qualifies(P, P, F):
+            multiples(P, P, F, S, 0)
+        while i < len(SUPPLY):
+            q = SUPPLY[i]
+            if P * q > reach:
+                return
+            if denominator * lowest_ratio(P * q, F * (q - 1), i + 1) >= 1 + Fraction(s, P * q):
+                return
+            search(S + [q], P * q, F * (q - 1), i + 1)
+            i += 1
+        if P * PRIME_LIST_END <= reach and denominator * lowest_ratio(P, F, len(SUPPLY)) < 1 + Fraction(s, P):
+            incomplete.append(P)
+
+    sys.setrecursionlimit(100000)
+    search([], 1, 1, 0)
+    if incomplete:
+        return None
+    anchors = set()
+    for y in found:
+        x = y
+        while x <= reach:
+            anchors.add(x)
+            if denominator == 3:
+                break
+            x *= 3
+    return sorted(anchors)
+
+
+def recheck(cert, orvane, gp):
+    unconfirmed = []
+    keys = {"length", "denominator", "cutoff", "reach", "anchors", "costly", "factored", "census_to", "census",
+            "others"}
+    if not isinstance(cert, dict) or set(cert) != keys:
+        raise Refused("the fields are not those of a certificate: " + ", ".join(sorted(set(cert) ^ keys)))
+    k = whole(cert["length"], "the length")
+    denominator = whole(cert["denominator"], "the denominator")
+    reach = whole(cert["reach"], "the reach")
+    cutoff = whole(cert["cutoff"], "the cutoff")
+    census_to = whole(cert["census_to"], "census_to")
+    if not 2 <= k <= 8 or denominator not in (2, 3) or reach.bit_length() > 1024:
+        raise Refused("the length, the denominator or the reach is out of range")
+    all_orders = set(itertools.permutations(range(k)))
+    gp_primes = []
+
+    # The blocks the file gives, each checked from its own numbers.
+    costly = {}
+    for entry in cert["costly"]:
+        if set(entry) != {"ranks", "pairs", "bounds", "first"} or tuple(entry["ranks"]) not in all_orders:
+            raise Refused("a costly order is not written as one")
+        ranks = tuple(entry["ranks"])
+        if ranks in costly or k < 3:
+            raise Refused("%s is costly twice, or too short" % (list(ranks),))
+        first = None
+        if entry["first"] is not None and entry["first"].get("end") is not None:
+            first = read_block(entry["first"], k, gp_primes)
+            if first[1] != ranks:
+                raise Refused("the first block of %s has another order" % (list(ranks),))
+        costly[ranks] = (entry, first)
+    factored = {}
+    for item in cert["factored"]:
+        end, order = read_block(item, k, gp_primes, may_tie=True)
+        if end in factored:
+            raise Refused("the block at %d is factored twice" % end)
+        factored[end] = order
+    census = {}
+    for item in cert["census"]:
+        end, order = read_block(item, k, gp_primes)
+        if order in census or end > census_to:
+            raise Refused("the census lists %s twice or past its reach" % (list(order),))
+        census[order] = end
+    others = {}
+    for item in cert["others"]:
+        end, order = read_block(item, k, gp_primes)
+        if order in others:
+            raise Refused("%s has two other blocks" % (list(order),))
+        others[order] = end
+    proven = gp.proven_primes(gp_primes)
+    for p, prime in proven.items():
+        if not prime:
+            raise Refused("%d is not prime" % p)
+    if set(costly) & set(census) or set(costly) & set(others) or set(census) & set(others):
+        raise Refused("an order is placed twice")
+    if set(costly) | set(census) | set(others) != all_orders:
+        raise Refused("not every order of length %d is placed" % k)
+
+    # The census's first ends, and the orders it does not see by its reach.
+    seen = None
+    if orvane and census_to < 2**64:
+        atlas = json.loads(subprocess.run([orvane, "--atlas", "--json", "--length", str(k), str(census_to)],
+                                          capture_output=True, text=True, check=True).stdout)
+        seen = {}
+        for length in atlas["atlas"]:
+            if int(length["length"]) == k:
+                for pattern in length["patterns"]:
+                    if pattern["first"] is not None:
+                        seen[tuple(pattern["ranks"])] = int(pattern["first"])
+        for order, end in census.items():
+            if seen.get(order) != end:
+                raise Refused("the census first sees %s at %s, not %d" % (list(order), seen.get(order), end))
+    elif census:
+        unconfirmed.append("the census's first ends to %d (give --orvane)" % census_to)
+
+    # Every block of a costly order that ends by the reach has an anchor.
+    for ranks, (entry, first) in costly.items():
+        covered = set()
+        for pair in entry["pairs"]:
+            a, low, high = (whole(x, "a forced pair") for x in pair)
+            if a > 5 or a in covered or not forced(list(ranks), a, low, high, denominator):
+                raise Refused("the forced pair %s of %s is not forced" % (pair, list(ranks)))
+            covered.add(a)
+        for bound in entry["bounds"]:
+            a = whole(bound[0], "a residue")
+            if a > 5 or a in covered:
+                raise Refused("a residue of %s is covered twice" % (list(ranks),))
+            covered.add(a)
+            # No block with the order ends by the census's reach when the census does not see it.
+            least = census_to - k + 2 if seen is not None and ranks not in seen else 1
+            if residue_bound(list(ranks), a, reach, least) is None:
+                unconfirmed.append("the bound of %s with m = %d (mod 6) past the reach" % (list(ranks), a))
+        if covered != set(range(6)):
+            raise Refused("%s leaves a residue mod 6 uncovered" % (list(ranks),))
+
+    # The anchors, and every block around one, factored here.
+    anchors = [whole(y, "an anchor") for y in cert["anchors"]]
+    if costly:
+        listed = anchors_up_to(reach, k, denominator)
+        if listed is None:
+            unconfirmed.append("the list of anchors (a prime past %d might enter)" % PRIME_LIST_END)
+        elif listed != anchors:
+            raise Refused("the anchors up to %d are %d numbers, not the %d listed" % (reach, len(listed), len(anchors)))
+        members = {y + d for y in anchors for d in range(-(k - 1), k) if y + d >= 1}
+        factors = gp.factorisations(members)
+        firsts = {}
+        for y in anchors:
+            for i in range(k):
+                end = y - i + k - 1
+                if y - i < 1 or end > reach:
+                    continue
+                order = order_of([totient(factors[end - (k - 1) + j]) for j in range(k)])
+                if order is not None and tuple(order) in costly and end < firsts.get(tuple(order), reach + 1):
+                    firsts[tuple(order)] = end
+        for ranks, (entry, first) in costly.items():
+            mine = firsts.get(ranks)
+            if (first[0] if first else None) != mine:
+                raise Refused("the first block of %s ends at %s" % (list(ranks), mine))
+    elif anchors:
+        raise Refused("anchors are listed, but no order is costly")
+
+    # The conclusion.
+    if any(first is None for entry, first in costly.values()):
+        raise Refused("a costly order has no first block by the reach")
+    last_first = max([first[0] for entry, first in costly.values()] + list(census.values()) + [0])
+    if any(end > last_first for end in others.values()):
+        raise Refused("an order's block ends past the last first block %d" % last_first)
+    if cutoff != last_first:
+        raise Refused("the blocks give the first cutoff %d, not %d" % (last_first, cutoff))
+    return k, cutoff, unconfirmed
+
+
+def main(argv):
+    args, orvane, gp = [], None, "gp"
+    it = iter(argv)
+    for arg in it:
+        if arg == "--orvane":
+            orvane = next(it, None)
+        elif arg == "--gp":
+            gp = next(it, None)
+        else:
+            args.append(arg)
+    if len(args) != 1 or orvane == "" or gp is None:
+        sys.stderr.write("usage: recheck_certificate.py CERTIFICATE [--orvane PATH] [--gp PATH]\n")
+        return 2
+    try:
+        with open(args[0], "rb") as f:
+            data = f.read((64 << 20) + 1)
+        if len(data) > 64 << 20:
+            raise Refused("the file is larger than 64 MiB")
+        cert = json.loads(data)
+        k, cutoff, unconfirmed = recheck(cert, orvane, Gp(gp))
+    except (Refused, ValueError, KeyError, TypeError, IndexError, AttributeError, RecursionError) as why:
+        sys.stderr.write("recheck: refused: %s\n" % why)
+        return 1
+    if unconfirmed:
+        sys.stdout.write("not confirmed: %s\n" % "; ".join(unconfirmed))
+        sys.stdout.write("the rest holds: the first cutoff of length %d would be %d\n" % (k, cutoff))
+        return 3
+    sys.stdout.write("confirmed: the first cutoff of length %d is %d\n" % (k, cutoff))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
