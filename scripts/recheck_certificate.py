@@ -378,9 +378,11 @@ def recheck(cert, orvane, gp):
                 raise Refused("the forced pair %s of %s is not forced" % (pair, list(ranks)))
             covered.add(a)
         for bound in entry["bounds"]:
-            a = whole(bound[0], "a residue")
+            a, claimed, nodes = whole(bound[0], "a residue"), whole(bound[1], "a bound"), whole(bound[2], "nodes")
             if a > 5 or a in covered:
                 raise Refused("a residue of %s is covered twice" % (list(ranks),))
+            if claimed <= reach or nodes < 1:
+                raise Refused("the bound claimed for %s with m = %d (mod 6) does not pass the reach" % (list(ranks), a))
             covered.add(a)
             # No block with the order ends by the census's reach when the census does not see it.
             least = census_to - k + 2 if seen is not None and ranks not in seen else 1
@@ -397,6 +399,10 @@ def recheck(cert, orvane, gp):
             unconfirmed.append("the list of anchors (a prime past %d might enter)" % PRIME_LIST_END)
         elif listed != anchors:
             raise Refused("the anchors up to %d are %d numbers, not the %d listed" % (reach, len(listed), len(anchors)))
+        around = {y - i + k - 1 for y in anchors for i in range(k) if y - i >= 1 and y - i + k - 1 <= reach}
+        for end in factored:
+            if end not in around:
+                raise Refused("the block at %d is factored, but has no anchor among its members" % end)
         members = {y + d for y in anchors for d in range(-(k - 1), k) if y + d >= 1}
         factors = gp.factorisations(members)
         firsts = {}

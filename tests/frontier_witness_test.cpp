@@ -55,7 +55,16 @@ TEST(Thirds, TheListIsEveryOddNumberPrimeToThreeWithTheTotientAsked) {
       frontier::Thirds const found = frontier::thirds_up_to(limit, slack, primes(), 1u << 20, denominator);
       EXPECT_TRUE(found.complete);
       EXPECT_EQ(found.values, plain) << "slack " << slack << ", φ(y) below y/" << denominator;
+      // With primes only to 1000 the list may be short, but never says it is complete then.
+      frontier::Thirds const short_list =
+          frontier::thirds_up_to(limit, slack, frontier::primes_up_to(1000), 1u << 20, denominator);
+      if (short_list.complete) {
+        EXPECT_EQ(short_list.values, plain) << "slack " << slack << ", primes to 1000";
+      }
     }
+  // y = 37182145·1000003 has 2φ(y) < y + 3 and a prime past the list: the
+  // list up to it cannot be complete.
+  EXPECT_FALSE(frontier::thirds_up_to(mpz_class("37182256546435"), 3, primes(), 1u << 22, 2).complete);
   // Below a half, with a slack of 3 (an even member at most 3 away): 5·7·…·23
   // and the multiples of it up to 5 times.
   std::vector<mpz_class> const halves = frontier::thirds_up_to(185910725, 3, primes(), 64, 2).values;
@@ -317,7 +326,7 @@ TEST(FirstCutoff, LengthFourIsTheCensusCutoffAndItsCertificateChecks) {
     std::string from, to, why;
   } const cases[] = {
       {"[\"92955361\", 1]", "[\"92955363\", 1]",
-       "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910722): 92955363 is not prime"},
+       "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910722) is not the product of its factors"},
       {"{\"value\": \"185910722\"", "{\"value\": \"185910723\"",
        "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910723) is not the block's member 1 ending at "
        "185910725"},

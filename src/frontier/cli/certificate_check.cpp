@@ -33,8 +33,10 @@ JsonValue::Array const* array(JsonValue const* value) {
 std::optional<std::string> unknown_field(JsonValue const& object, std::initializer_list<char const*> known) {
   auto const* fields = std::get_if<JsonValue::Object>(&object.value);
   if (!fields) return std::string("(not an object)");
-  for (auto const& [name, value] : *fields)
+  for (auto const& field : *fields) {
+    std::string const& name = field.first;
     if (std::none_of(known.begin(), known.end(), [&](char const* k) { return name == k; })) return name;
+  }
   return std::nullopt;
 }
 
@@ -57,7 +59,8 @@ std::size_t lexicographic_index(Ranks const& ranks) {
 
 // A costly order's anchoring, each pair and each bound checked again.
 std::optional<std::string> check_anchoring(JsonValue const& entry, std::size_t k, CutoffCertificate& c,
-                                           std::vector<std::uint32_t> const& primes, std::uint64_t& nodes_left,
+                                           std::vector<std::uint32_t> const& primes, CertificateLimits const& limits,
+                                           std::uint64_t& nodes_left,
                                            std::map<Ranks, std::optional<Witness>>& claimed_first) {
   if (unknown_field(entry, {"ranks", "pairs", "bounds", "first"}))
     return std::string("a costly order has \"ranks\", \"pairs\", \"bounds\" and \"first\", nothing else");
@@ -91,7 +94,7 @@ std::optional<std::string> check_anchoring(JsonValue const& entry, std::size_t k
     if (!n[0] || *n[0] > 5 || covered[n[0]->get_ui()] || !n[1] || !n[2] || *n[2] < 1)
       return "a bound of " + name + " is not [residue, \"bound\", nodes] for a residue without a forced pair";
     if (*n[2] > nodes_left)
-      return "the residue bounds ask for more than " + std::to_string(certificate_node_budget) +
+      return "the residue bounds ask for more than " + std::to_string(limits.node_budget) +
              " nodes of search in all, more than a certificate needs";
     unsigned const a = static_cast<unsigned>(n[0]->get_ui());
     covered[a] = true;
@@ -116,7 +119,7 @@ std::optional<std::string> check_anchoring(JsonValue const& entry, std::size_t k
 // The census's first ends, computed again by the census where it can reach;
 // past that, its blocks count only as blocks that occur.
 std::optional<std::string> check_census(JsonValue::Array const& census, mpz_class const& census_to, std::size_t k,
-                                        unsigned threads, CutoffCertificate& c) {
+                                        unsigned threads, std::uint64_t census_limit, CutoffCertificate& c) {
   std::map<Ranks, Witness> listed;
   for (JsonValue const& item : census) {
     auto parsed = read_witness(item, k, MayBe::block);
@@ -126,7 +129,7 @@ std::optional<std::string> check_census(JsonValue::Array const& census, mpz_clas
     if (!listed.emplace(w.ranks, w).second) return pattern_text(w.ranks) + " is listed twice in the census";
   }
   c.census_to = census_to;
-  if (census_to > certificate_census_limit) {
+  if (!census_to.fits_ulong_p() || census_to.get_ui() > census_limit) {
     for (auto& [ranks, w] : listed) c.others.emplace(ranks, std::move(w));
     return std::nullopt;
   }
@@ -144,7 +147,8 @@ std::optional<std::string> check_census(JsonValue::Array const& census, mpz_clas
 
 } // namespace
 
-Result check_certificate(JsonValue const& json, std::vector<std::uint32_t> const& primes, unsigned threads) {
+Result check_certificate(JsonValue const& json, std::vector<std::uint32_t> const& primes, unsigned threads,
+                         CertificateLimits const& limits) {
   CutoffCertificate c;
   JsonValue const* cutoff_value = json.member("cutoff");
   if (cutoff_value && std::holds_alternative<std::nullptr_t>(cutoff_value->value))
@@ -153,28 +157,36 @@ Result check_certificate(JsonValue const& json, std::vector<std::uint32_t> const
                                                               "costly", "factored", "census_to", "census", "others"}))
     return *field == "(not an object)" ? std::string("it is not a certificate of orvane-frontier --cutoff --json")
                                        : "the field \"" + *field + "\" is not part of a certificate";
-  std::optional<mpz_class> const length = whole_number(json.member("length"));
-  std::optional<mpz_class> const denominator = whole_number(json.member("denominator"));
-  std::optional<mpz_class> const cutoff = whole_number(cutoff_value);
-  std::optional<mpz_class> const reach = whole_number(json.member("reach"));
-  std::optional<mpz_class> const census_to = whole_number(json.member("census_to"));
-  auto const* anchors = array(json.member("anchors"));
-  auto const* costly = array(json.member("costly"));
-  auto const* factored = array(json.member("factored"));
-  auto const* census = array(json.member("census"));
-  auto const* others = array(json.member("others"));
-  if (!length || *length < 2 || *length > max_pattern_length || !denominator || !cutoff || !reach || !census_to ||
-      !anchors || !costly || !factored || !census || !others)
-    return std::string("it is not a certificate of orvane-frontier --cutoff --json");
+  std::map<std::string, mpz_class> number;
+  for (char const* name : {"length", "denominator", "cutoff", "reach", "census_to"}) {
+    JsonValue const* value = json.member(name);
+    if (!value) return std::string("the certificate has no \"") + name + "\"";
+    std::optional<mpz_class> n = whole_number(value);
+    if (!n)
+      return std::string("\"") + name + "\" is not a whole number of at most " + std::to_string(max_number_digits) +
+             " digits";
+    number[name] = std::move(*n);
+  }
+  std::map<std::string, JsonValue::Array const*> list;
+  for (char const* name : {"anchors", "costly", "factored", "census", "others"}) {
+    list[name] = array(json.member(name));
+    if (!list[name]) return std::string("the certificate has no list \"") + name + "\"";
+  }
+  auto const *anchors = list["anchors"], *costly = list["costly"], *factored = list["factored"],
+             *census = list["census"], *others = list["others"];
+  mpz_class const *length = &number["length"], *denominator = &number["denominator"], *cutoff = &number["cutoff"],
+                  *reach = &number["reach"], *census_to = &number["census_to"];
+  if (*length < 2 || *length > max_pattern_length)
+    return "the length must be 2 to " + std::to_string(max_pattern_length);
   c.length = length->get_ui();
   std::size_t const k = c.length;
 
   // Sizes no honest certificate needs, refused before any work.
-  if (mpz_sizeinbase(reach->get_mpz_t(), 2) > certificate_reach_bits)
-    return "the reach has more than " + std::to_string(certificate_reach_bits) + " bits, past what the check lists";
-  if (anchors->size() > certificate_most_anchors || factored->size() > certificate_most_factored)
-    return "more than " + std::to_string(certificate_most_anchors) + " anchors or " +
-           std::to_string(certificate_most_factored) + " factored blocks, past what the check takes";
+  if (mpz_sizeinbase(reach->get_mpz_t(), 2) > limits.reach_bits)
+    return "the reach has more than " + std::to_string(limits.reach_bits) + " bits, past what the check lists";
+  if (anchors->size() > limits.most_anchors || factored->size() > limits.most_factored)
+    return "more than " + std::to_string(limits.most_anchors) + " anchors or " + std::to_string(limits.most_factored) +
+           " factored blocks, past what the check takes";
   if (costly->size() + census->size() + others->size() > 2 * factorial(k))
     return "more orders than the " + std::to_string(factorial(k)) + " of length " + std::to_string(k);
   if (!costly->empty() && k < 3) return std::string("a costly order needs length 3 or more (its residues mod 6)");
@@ -185,9 +197,10 @@ Result check_certificate(JsonValue const& json, std::vector<std::uint32_t> const
   if (*denominator != 2 && *denominator != 3) return std::string("the denominator must be 2 or 3");
   c.blocks.reach = *reach;
   std::map<Ranks, std::optional<Witness>> claimed_first;
-  std::uint64_t nodes_left = certificate_node_budget;
+  std::uint64_t nodes_left = limits.node_budget;
   for (JsonValue const& entry : *costly)
-    if (std::optional<std::string> why = check_anchoring(entry, k, c, primes, nodes_left, claimed_first)) return *why;
+    if (std::optional<std::string> why = check_anchoring(entry, k, c, primes, limits, nodes_left, claimed_first))
+      return *why;
 
   // The anchors: listed again, exactly.
   std::vector<mpz_class> listed;
@@ -239,7 +252,8 @@ Result check_certificate(JsonValue const& json, std::vector<std::uint32_t> const
   }
 
   // The census's first ends, and a block of each other order.
-  if (std::optional<std::string> why = check_census(*census, *census_to, k, threads, c)) return *why;
+  if (std::optional<std::string> why = check_census(*census, *census_to, k, threads, limits.census_limit, c))
+    return *why;
   std::set<Ranks> other_orders;
   for (JsonValue const& item : *others) {
     auto parsed = read_witness(item, k, MayBe::block);

@@ -63,7 +63,7 @@ SearchLimits limits_of(Options const& options) {
   SearchLimits limits;
   limits.seconds = options.seconds;
   limits.threads = options.threads;
-  if (options.below) limits.below = mpz_class(*options.below);
+  if (options.below) limits.below = mpz_class(*options.below, 10);
   return limits;
 }
 

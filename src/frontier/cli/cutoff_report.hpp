@@ -20,11 +20,13 @@ std::string cutoff_json(CutoffCertificate const& certificate);
 // listing takes, 2^16 factored blocks, 2·10^6 nodes of residue-bound search
 // in all (length 5 needs 120000), and a census the check runs again to 10^11
 // (beyond it, the census's blocks count only as blocks that occur).
-inline constexpr std::size_t certificate_reach_bits = 1024;
-inline constexpr std::size_t certificate_most_anchors = std::size_t{1} << 22;
-inline constexpr std::size_t certificate_most_factored = std::size_t{1} << 16;
-inline constexpr std::uint64_t certificate_node_budget = 2000000;
-inline mpz_class const certificate_census_limit{"100000000000"};
+struct CertificateLimits {
+  std::size_t reach_bits = 1024;
+  std::size_t most_anchors = std::size_t{1} << 22;
+  std::size_t most_factored = std::size_t{1} << 16;
+  std::uint64_t node_budget = 2000000;
+  std::uint64_t census_limit = 100000000000;
+};
 
 // Reads a certificate that --cutoff --json printed and checks every claim
 // again: the forced pairs, the anchors, every block's factorisation and
@@ -33,7 +35,8 @@ inline mpz_class const certificate_census_limit{"100000000000"};
 // `threads` threads), and that every other order has a block by the cutoff.
 // Every field is checked, and unknown ones refused. Returns the conclusion or
 // what is wrong.
-std::variant<CutoffCertificate, std::string>
-check_certificate(JsonValue const& json, std::vector<std::uint32_t> const& primes, unsigned threads);
+std::variant<CutoffCertificate, std::string> check_certificate(JsonValue const& json,
+                                                               std::vector<std::uint32_t> const& primes,
+                                                               unsigned threads, CertificateLimits const& limits = {});
 
 } // namespace frontier

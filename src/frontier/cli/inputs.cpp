@@ -39,7 +39,7 @@ std::optional<mpz_class> whole_number(JsonValue const* value) {
   if (!text || text->empty() || text->size() > max_number_digits ||
       text->find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  return mpz_class(*text);
+  return mpz_class(*text, 10); // base 10: a leading 0 is not octal
 }
 
 std::optional<Ranks> read_ranks(JsonValue const* value) {

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""The certificates of a first cutoff against both checkers: the honest
+certificates of lengths 3 and 4 (made here by orvane and orvane-frontier)
+hold for `orvane-frontier --check` and for scripts/recheck_certificate.py;
+every tampered or hostile certificate in the table is refused by both, and
+by orvane-frontier with its exact reason, no crash, no hang.
+
+Usage: certificate_test.py ORVANE FRONTIER RECHECK [--no-address-limit]
+"""
+
+import copy
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+ORVANE, FRONTIER, RECHECK = sys.argv[1:4]
+ADDRESS_LIMIT = "--no-address-limit" not in sys.argv
+failures = []
+
+
+def run(arguments, limit_kib=None, timeout=300):
+    if limit_kib:
+        arguments = ["bash", "-c", 'ulimit -v %d && exec "$@"' % limit_kib, "bash"] + arguments
+    done = subprocess.run(arguments, capture_output=True, text=True, timeout=timeout, check=False)
+    return done.stdout, done.stderr, done.returncode
+
+
+def expect(what, got, wanted):
+    if got != wanted:
+        failures.append("%s:\n  got    %r\n  wanted %r" % (what, got, wanted))
+
+
+def factor(n):
+    """Trial division, for the members of small blocks."""
+    factors, p = [], 2
+    while p * p <= n:
+        if n % p == 0:
+            a = 0
+            while n % p == 0:
+                n //= p
+                a += 1
+            factors.append([str(p), a])
+        p += 1 if p == 2 else 2
+    if n > 1:
+        factors.append([str(n), 1])
+    return factors
+
+
+def block(end, k):
+    """A block of length k ending at end, as the frontier writes it."""
+    members, phis = [], []
+    for x in range(end - k + 1, end + 1):
+        f = factor(x)
+        phi = 1
+        for p, a in f:
+            phi *= (int(p) - 1) * int(p) ** (a - 1)
+        members.append({"value": str(x), "factors": f, "phi": str(phi)})
+        phis.append(phi)
+    ranks = [sorted(phis).index(v) for v in phis] if len(set(phis)) == k else None
+    return {"ranks": ranks, "end": str(end), "members": members}
+
+
+def ranks_text(ranks):
+    return "[" + ", ".join(map(str, ranks)) + "]"
+
+
+with tempfile.TemporaryDirectory() as scratch:
+
+    def certificate(k, atlas_to, known=None):
+        atlas = os.path.join(scratch, "atlas-%d.json" % k)
+        with open(atlas, "w") as f:
+            f.write(run([ORVANE, "--atlas", "--json", "--length", str(k), atlas_to])[0])
+        arguments = [FRONTIER, "--cutoff", str(k), "--atlas", atlas, "--json"]
+        out, err, status = run(arguments + (["--known", known] if known else []))
+        expect("--cutoff %d" % k, (err, status), ("", 0))
+        return json.loads(out)
+
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "frontier")
+    three = certificate(3, "1000")
+    four = certificate(4, "1e6", os.path.join(fixtures, "witnesses-4.json"))
+    path = os.path.join(scratch, "certificate.json")
+
+    def check(cert):
+        with open(path, "w") as f:
+            f.write(cert if isinstance(cert, str) else json.dumps(cert))
+        return run([FRONTIER, "--check", path]), run(["python3", RECHECK, path, "--orvane", ORVANE])
+
+    for k, honest, cutoff in [(3, three, 315), (4, four, 185910725)]:
+        mine, second = check(honest)
+        expect("--check of length %d" % k, mine,
+               ("the certificate holds: the first cutoff of length %d is %d\n" % (k, cutoff), "", 0))
+        expect("recheck of length %d" % k, second, ("confirmed: the first cutoff of length %d is %d\n" % (k, cutoff),
+                                                     "", 0))
+    if ADDRESS_LIMIT:  # PARI's stacks fit in 2 GB of address space, without a word on standard error
+        expect("--check under ulimit -v 2000000", run([FRONTIER, "--check", path], limit_kib=2000000),
+               ("the certificate holds: the first cutoff of length 4 is 185910725\n", "", 0))
+
+    def factored(cert, end):
+        return next(b for b in cert["factored"] if b["end"] == str(end))
+
+    def costly(cert, ranks):
+        return next(c for c in cert["costly"] if c["ranks"] == ranks)
+
+    # Each case: what it does, the certificate it makes from a copy of the honest one, and
+    # orvane-frontier's reason for refusing it.
+    def shorter_block_hides(cert):  # a real block of length 3 where the block of length 4 at 46881838 was
+        cert["factored"] = [block(46881838, 3) if b["end"] == "46881838" else b for b in cert["factored"]]
+        costly(cert, [1, 0, 3, 2])["first"] = factored(cert, 234409178)
+        cert["cutoff"] = "234409178"
+        return cert
+
+    def shorter_first(cert):  # keeps the cutoff, claims a later first block of [1, 3, 2, 0]
+        cert["factored"] = [block(140645505, 3) if b["end"] == "140645505" else b for b in cert["factored"]]
+        costly(cert, [1, 3, 2, 0])["first"] = factored(cert, 150345195)
+        return cert
+
+    def later_first(cert):
+        costly(cert, [1, 3, 2, 0])["first"] = factored(cert, 150345195)
+        return cert
+
+    def census_later(cert):  # six real blocks of length 3, [2, 1, 0] at 525, the census to 525
+        cert["census"] = [block(525, 3) if b["ranks"] == [2, 1, 0] else b for b in cert["census"]]
+        cert["census_to"], cert["cutoff"] = "525", "525"
+        return cert
+
+    def census_block_of_length_2(cert):
+        cert["census"].append(block(6, 2))
+        return cert
+
+    def with_field(name, value):
+        def change(cert):
+            cert[name] = value
+            return cert
+        return change
+
+    def pair_changed(cert):
+        costly(cert, [0, 2, 3, 1])["pairs"][0][1] = 1  # an even member cannot be an anchor
+        return cert
+
+    def bound_for_pair(nodes, below):
+        def change(cert):
+            entry = costly(cert, [0, 2, 3, 1])
+            entry["pairs"] = entry["pairs"][1:]
+            entry["bounds"] = [[0, below, nodes]]
+            return cert
+        return change
+
+    def extra_factored(cert):
+        cert["factored"].append(cert["census"][0])
+        return cert
+
+    def factored_twice(cert):
+        cert["factored"].append(cert["factored"][0])
+        return cert
+
+    def others_twice(cert):
+        cert["others"].append(cert["others"][0])
+        return cert
+
+    def tie_claimed(cert):
+        factored(cert, 46881838)["ranks"] = None
+        return cert
+
+    def composite(cert):
+        factored(cert, 185910725)["members"][0]["factors"] = [["185910722", 1]]
+        return cert
+
+    def huge_exponent(cert):
+        factored(cert, 185910725)["members"][0]["factors"][0] = ["2", 4294967295]
+        return cert
+
+    def anchor_dropped(cert):
+        cert["anchors"] = cert["anchors"][1:]
+        return cert
+
+    def member_changed(cert):
+        factored(cert, 185910725)["members"][0]["value"] = "185910723"
+        return cert
+
+    two_costly = {"length": 2, "denominator": 3, "reach": "0", "anchors": [],
+                  "costly": [{"ranks": [0, 1], "pairs": [], "bounds": [[2, "0", 1]], "first": None}],
+                  "factored": [], "others": []}
+    two_whole = dict(two_costly, cutoff="6", census_to="0", census=[])
+    empty_five = {"length": 5, "denominator": 3, "cutoff": "1", "anchors": [], "costly": [], "factored": [],
+                  "census_to": "0", "census": [], "others": []}
+    prefix = "orvane-frontier: error: '%s': " % path
+    cases = [
+        ("a block of length 3 hides the block at 46881838", four, shorter_block_hides,
+         "the block of %s at 46881838 has 3 members, not 4" % ranks_text(block(46881838, 3)["ranks"])),
+        ("a block of length 3 hides the first block of [1, 3, 2, 0]", four, shorter_first,
+         "the block of %s at 140645505 has 3 members, not 4" % ranks_text(block(140645505, 3)["ranks"])),
+        ("a later first block", four, later_first, "the first block of [1, 3, 2, 0] is at 140645505"),
+        ("the census's first end of [2, 1, 0] at 525", three, census_later,
+         "the census to 525 first sees [2, 1, 0] at 315, not at 525"),
+        ("a census block of length 2", four, census_block_of_length_2,
+         "the block of %s at 6 has 2 members, not 4" % ranks_text(block(6, 2)["ranks"])),
+        ("a lower bound ten times the cutoff", four, with_field("lower", "1859107250"),
+         "the field \"lower\" is not part of a certificate"),
+        ("a bracket's upper end of 5", four, with_field("cutoff_at_most", "5"),
+         "the field \"cutoff_at_most\" is not part of a certificate"),
+        ("no cutoff", four, with_field("cutoff", None), "it claims no exact first cutoff (a bracket is not a certificate)"),
+        ("a forced pair with an even low member", four, pair_changed,
+         "a forced pair of [0, 2, 3, 1] is not [residue, low, high] as its residues force it"),
+        ("a residue bound of 10^12 nodes", four, bound_for_pair(10**12, "1"),
+         "the residue bounds ask for more than 2000000 nodes of search in all, more than a certificate needs"),
+        ("a residue bound that does not pass the reach", four, bound_for_pair(2000, "3"), None),
+        ("a factored block the bounds do not leave open", four, extra_factored, None),
+        ("a block factored twice", four, factored_twice, "the block ending at 46881838 is factored twice"),
+        ("an order with two other blocks", four, others_twice, "[0, 1, 3, 2] has two other blocks"),
+        ("a tie claimed for a strict block", four, tie_claimed,
+         "the block of [] at 46881838 is wrong: the totients are distinct, in the order [1, 0, 3, 2]"),
+        ("a composite factor", four, composite,
+         "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910722): 185910722 is not prime"),
+        ("a factor 2^4294967295", four, huge_exponent,
+         "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910722) is not the product of its factors"),
+        ("an anchor dropped", four, anchor_dropped, "the anchors up to 299073778 are 13 numbers, not the 12 listed"),
+        ("a member changed", four, member_changed,
+         "the block of [2, 3, 1, 0] at 185910725 is wrong: member 1 (185910723) is not the block's member 1 ending "
+         "at 185910725"),
+        ("the cutoff one less", four, with_field("cutoff", "185910724"),
+         "the blocks give the first cutoff 185910725, not the one claimed"),
+        ("a cutoff with a leading zero, read in decimal", four, with_field("cutoff", "09"),
+         "the blocks give the first cutoff 185910725, not the one claimed"),
+        ("length 2 with a costly order and no cutoff", two_costly, None, "the certificate has no \"cutoff\""),
+        ("length 2 with a costly order", two_whole, None, "a costly order needs length 3 or more (its residues mod 6)"),
+        ("a reach of 10^100000", dict(empty_five, reach="1" + "0" * 100000), None,
+         "\"reach\" is not a whole number of at most 20000 digits"),
+        ("a reach of 10^3000", dict(empty_five, reach="1" + "0" * 3000), None,
+         "the reach has more than 1024 bits, past what the check lists"),
+        ("nested 100000 deep", "[" * 100000 + "]" * 100000, None, None),
+        ("not an object", "[]", None, "it is not a certificate of orvane-frontier --cutoff --json"),
+    ]
+    for what, honest, change, why in cases:
+        cert = honest if change is None else change(copy.deepcopy(honest))
+        (out, err, status), (out2, err2, status2) = check(cert)
+        if why is None:  # the reason is the check's own; it must be a refusal
+            expect(what + ": --check refuses", (out, err.startswith(prefix) or err.startswith("orvane-frontier: error: '"),
+                                                status), ("", True, 1))
+        else:
+            expect(what + ": --check", (out, err, status), ("", prefix + why + "\n", 1))
+        expect(what + ": recheck refuses", (status2, err2.startswith("recheck: refused: ")), (1, True))
+
+if failures:
+    sys.stderr.write("\n".join(failures) + "\n")
+    sys.exit(1)
+print("certificates: every honest one holds and every tampered one is refused by both checkers")
