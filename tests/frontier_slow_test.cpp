@@ -1,5 +1,6 @@
 // orvane-frontier against orvane's census (minutes in all): no bound passes
 // a first block the census found, and the census finds nothing below a bound.
+#include "first_cutoffs.hpp"
 #include "support/program.hpp"
 
 #include <gmpxx.h>
@@ -86,6 +87,17 @@ TEST(FrontierLengthFive, WitnessesBracketTheCutoffAndItsCertificateHolds) {
                          "274111356437750824001083012444029198723461269297270734908\n");
   EXPECT_EQ(checked.err, "");
   EXPECT_EQ(checked.status, 0);
+  // --at quotes the cutoff the certificate proves.
+  EXPECT_EQ("the certificate holds: the first cutoff of length 5 is " +
+                frontier::known_cutoffs().at(4).at_least.get_str() + "\n",
+            checked.out);
+}
+
+// F(10^10) from the known cutoffs is the census's.
+TEST(FrontierAt, TheCensusToTenBillionAgrees) {
+  test_support::ProgramResult const census = test_support::run_program(ORVANE_PATH, "orvane", {"1e10"}, {});
+  EXPECT_EQ(census.out, "F(10000000000) = 4\n74 of 120 strict patterns of length 5 occurred by 10000000000\n");
+  EXPECT_TRUE(frontier_program({"--at", "1e10"}).out.starts_with("F(1e10) = 4: "));
 }
 
 } // namespace

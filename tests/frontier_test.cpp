@@ -4,6 +4,7 @@
 // the same table on any number of threads; the program's lines and errors.
 #include "bounds_table.hpp"
 #include "cheapest_sets.hpp"
+#include "first_cutoffs.hpp"
 #include "pattern_bound.hpp"
 #include "primes.hpp"
 #include "support/program.hpp"
@@ -211,7 +212,7 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
       {{},
        "",
        "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K, "
-       "--bracket K, --cutoff K or --check FILE\n" +
+       "--bracket K, --cutoff K, --check FILE or --at N\n" +
            try_help,
        2},
       {{"--bounds", "9"}, "", "orvane-frontier: error: invalid length '9': K must be 2 to 8\n" + try_help, 2},
@@ -226,10 +227,29 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        2},
       {{"--bounds", "3", "--pattern", "[1, 0]"},
        "",
-       "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K, "
-       "--bracket K, --cutoff K or --check FILE\n" +
+       "orvane-frontier: error: only one of --bounds K, --pattern P, --witness P, --witnesses K, "
+       "--bracket K, --cutoff K, --check FILE or --at N\n" +
            try_help,
        2},
+      {{"--bounds", "3", "--seconds", "5", "--below", "1e9", "--seconds", "6"},
+       "",
+       "orvane-frontier: error: --seconds and --below do nothing with --bounds K\n" + try_help,
+       2},
+      {{"--check", "c.json", "--json"},
+       "",
+       "orvane-frontier: error: --json does nothing with --check FILE\n" + try_help,
+       2},
+      {{"--at", "1e9", "-t", "2"}, "", "orvane-frontier: error: --threads does nothing with --at N\n" + try_help, 2},
+      {{"--witness", "[1, 0]", "--below", "2.5e0"},
+       "",
+       "orvane-frontier: error: invalid --below '2.5e0': not a whole number\n" + try_help,
+       2},
+      {{"--at", "5-10"}, "", "orvane-frontier: error: invalid --at '5-10': negative\n" + try_help, 2},
+      {{"--at", "10^30000"},
+       "",
+       "orvane-frontier: error: invalid --at '10^30000': larger than 10^20000\n" + try_help,
+       2},
+      {{"--at", "1e9x"}, "", "orvane-frontier: error: invalid --at '1e9x': not a number\n" + try_help, 2},
       {{"--bounds", "3", "--threads", "0"},
        "",
        "orvane-frontier: error: --threads needs a number of threads from 1 to 1024\n" + try_help,
@@ -241,6 +261,48 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
     EXPECT_EQ(got.err, c.err);
     EXPECT_EQ(got.status, c.status);
   }
+}
+
+// F(n) from the known cutoffs: the census's F wherever it can count, the
+// certificate's cutoff either side, and never more than is proven.
+TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
+  for (std::string const n : {"0", "1", "5", "6", "314", "315", "1e6", "185910724", "185910725", "2e8"}) {
+    std::string const census = test_support::run_program(ORVANE_PATH, "orvane", {"--json", n}, {}).out;
+    std::string const f = census.substr(census.find("\"f\": ") + 5,
+                                        census.find(',', census.find("\"f\": ")) - census.find("\"f\": ") - 5);
+    std::string const at = frontier_program({"--at", n, "--json"}).out;
+    EXPECT_NE(at.find("\"f\": " + f + ", \"f_at_least\": " + f + ", \"f_at_most\": " + f + ","), std::string::npos)
+        << n << ": " << at;
+  }
+  mpz_class const fifth = frontier::known_cutoffs().at(4).at_least;
+  std::string const c5 = fifth.get_str();
+  std::string const c4_and_c5 = "the first cutoff of length 4 is 185910725 (census) and that of length 5 is " + c5 +
+                                " (certificate docs/cutoff-5.json)\n";
+  frontier::KnownCutoff const& sixth = frontier::known_cutoffs().at(5);
+  std::string const c5_and_l6 =
+      "the first cutoff of length 5 is " + c5 + " (certificate docs/cutoff-5.json) and that of length 6 is at least " +
+      sixth.at_least.get_str() + " (" + sixth.source + "), with no block of every order known\n";
+  mpz_class const beyond = sixth.at_least * 10;
+  struct Case {
+    std::string n, out;
+  } const cases[] = {
+      {"10^30", "F(10^30) = 4: " + c4_and_c5},
+      {mpz_class(fifth - 1).get_str(), "F(" + mpz_class(fifth - 1).get_str() + ") = 4: " + c4_and_c5},
+      {c5, "F(" + c5 + ") = 5: " + c5_and_l6},
+      {"10^100", "F(10^100) = 5: " + c5_and_l6},
+      {beyond.get_str(), "F(" + beyond.get_str() + ") is at least 5: " + c5_and_l6},
+      {"0", "F(0) = 0: the first cutoff of length 1 is 1 (census)\n"},
+      {"2^2+1", "F(2^2+1) = 1: the first cutoff of length 1 is 1 (census) and that of length 2 is 6 (census)\n"},
+  };
+  for (Case const& c : cases) {
+    test_support::ProgramResult const got = frontier_program({"--at", c.n});
+    EXPECT_EQ(got.out, c.out);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+  }
+  // The lower end of length 6 is that order's proven bound.
+  EXPECT_EQ(frontier::pattern_bound(frontier::length_six_dearest(), primes(), frontier::length_six_nodes).below,
+            sixth.at_least);
 }
 
 } // namespace

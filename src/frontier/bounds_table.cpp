@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -22,15 +23,20 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
 }
 
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                         std::uint64_t node_limit) {
+                         std::uint64_t node_limit, BoundFound const& found) {
   BoundsTable table;
   table.patterns = std::move(patterns);
   table.bounds.resize(table.patterns.size());
   if (table.patterns.empty()) return table;
   std::atomic<std::size_t> next{0};
+  std::mutex reporting;
   auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < table.patterns.size();)
-      table.bounds[i] = pattern_bound(table.patterns[i], primes, node_limit);
+    for (std::size_t i; (i = next.fetch_add(1)) < table.patterns.size();) {
+      PatternBound bound = pattern_bound(table.patterns[i], primes, node_limit);
+      std::lock_guard const lock(reporting);
+      table.bounds[i] = std::move(bound);
+      if (found) found(i, table);
+    }
   };
   std::vector<std::jthread> workers;
   std::size_t const helpers = std::min<std::size_t>(std::max(threads, 1u), table.patterns.size()) - 1;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace frontier {
@@ -17,9 +18,13 @@ struct BoundsTable {
   mpz_class cutoff_at_least; // the largest bound: the length's first cutoff is at least this
 };
 
+// Called as each pattern's bound is found, one call at a time, with the
+// pattern's index and the table so far.
+using BoundFound = std::function<void(std::size_t index, BoundsTable const& table)>;
+
 // The bound of each of the given patterns, on `threads` threads; the table is
 // the same for any number of threads.
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                         std::uint64_t node_limit);
+                         std::uint64_t node_limit, BoundFound const& found = {});
 
 } // namespace frontier

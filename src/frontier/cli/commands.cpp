@@ -3,17 +3,21 @@
 // first cutoff and the check of its certificate.
 #include "commands.hpp"
 
+#include "f_at_report.hpp"
+
 #include "bounds_table.hpp"
 #include "bracket.hpp"
 #include "cutoff_report.hpp"
 #include "inputs.hpp"
 #include "json_value.hpp"
 #include "options.hpp"
+#include "report.hpp"
 #include "small_census.hpp"
 #include "witness_report.hpp"
 #include "witness_search.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -63,7 +67,7 @@ SearchLimits limits_of(Options const& options) {
   SearchLimits limits;
   limits.seconds = options.seconds;
   limits.threads = options.threads;
-  if (options.below) limits.below = mpz_class(*options.below, 10);
+  if (options.below) limits.below = options.below_value;
   return limits;
 }
 
@@ -101,17 +105,25 @@ std::variant<std::vector<Ranks>, std::string> unseen_patterns(Options const& opt
 int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes) {
   auto unseen = unseen_patterns(options, options.witnesses);
   if (auto* why = std::get_if<std::string>(&unseen)) return fail(*why);
-  std::string text, json = "[";
+  std::vector<Ranks> const& patterns = std::get<std::vector<Ranks>>(unseen);
+  if (patterns.empty() && !options.json)
+    return print("the census saw every pattern of length " + std::to_string(options.witnesses) +
+                 ": no witness to search for\n");
+  std::string json = "[";
   bool all_found = true;
-  for (Ranks const& ranks : std::get<std::vector<Ranks>>(unseen)) {
+  for (Ranks const& ranks : patterns) {
     SearchResult const result = search(ranks, options, primes);
     all_found = all_found && result.witness.has_value();
-    if (json.size() > 1) json += ",\n ";
-    json += result.witness ? witness_json(*result.witness) : no_witness_json(ranks);
-    text +=
-        result.witness ? witness_text(*result.witness) : search_summary(ranks, result, options.seconds, options.below);
+    if (options.json) { // JSON as one list at the end
+      if (json.size() > 1) json += ",\n ";
+      json += result.witness ? witness_json(*result.witness) : no_witness_json(ranks);
+    } else if (int const status = print(result.witness ? witness_text(*result.witness)
+                                                       : search_summary(ranks, result, options.seconds, options.below));
+               status != 0) {
+      return status; // each pattern's lines as soon as its search ends
+    }
   }
-  int const status = print(options.json ? json + "]\n" : text);
+  int const status = options.json ? print(json + "]\n") : 0;
   return status != 0 ? status : all_found ? 0 : 1;
 }
 
@@ -196,6 +208,45 @@ int run_check(Options const& options, std::vector<std::uint32_t> const& primes) 
     line += certificate.at_most ? certificate.at_most->get_str() : std::string("unknown");
   }
   return print(line + "\n");
+}
+
+int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes) {
+  bool const whole_length = !options.single;
+  std::vector<Ranks> patterns = whole_length ? patterns_of_length(options.length) : std::vector<Ranks>{*options.single};
+  std::size_t const total = patterns.size();
+  bool const terminal = ::isatty(STDERR_FILENO) != 0;
+  auto const start = std::chrono::steady_clock::now();
+  std::vector<bool> have(total, false);
+  std::size_t printed = 0, done = 0;
+  int status = 0;
+  // Each line as soon as it and every line before it are decided (text), and
+  // the patterns done with the time left on a terminal.
+  auto found = [&](std::size_t index, BoundsTable const& table) {
+    have[index] = true;
+    ++done;
+    if (terminal) write_all(STDERR_FILENO, "\r\033[K");
+    std::string lines;
+    for (; !options.json && printed < total && have[printed]; ++printed)
+      lines += bound_line(table.patterns[printed], table.bounds[printed]);
+    if (!lines.empty() && status == 0) status = print(lines);
+    if (terminal && done < total) {
+      double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      double const left = seconds / static_cast<double>(done) * static_cast<double>(total - done);
+      write_all(STDERR_FILENO, "patterns done " + std::to_string(done) + " of " + std::to_string(total) + ", " +
+                                   std::to_string(static_cast<long>(static_cast<double>(done) * 60 / seconds)) +
+                                   " a minute, about " + std::to_string(static_cast<long>(left / 60)) + " min left");
+    }
+  };
+  BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found);
+  if (options.json) return print(bounds_json(table, whole_length));
+  if (whole_length && status == 0) status = print(cutoff_bound_line(table));
+  return status;
+}
+
+int run_at(Options const& options) {
+  std::vector<KnownCutoff> const& known = known_cutoffs();
+  FAt const f = f_at(options.at_value, known);
+  return print(options.json ? f_at_json(options.at_value, f, known) : f_at_text(*options.at, f));
 }
 
 int run_witness(Options const& options, std::vector<std::uint32_t> const& primes) {

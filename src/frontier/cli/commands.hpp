@@ -20,5 +20,7 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
 int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes);
 int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes);
 int run_check(Options const& options, std::vector<std::uint32_t> const& primes);
+int run_at(Options const& options);
+int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes);
 
 } // namespace frontier

@@ -22,9 +22,10 @@ Usage: orvane-frontier --bounds K [--json] [--threads T] [--nodes N]
        orvane-frontier --pattern "[r0, r1, ...]" [--json] [--nodes N]
        orvane-frontier --witness "[r0, r1, ...]" [--seconds S] [--below X] [--json] [--threads T]
        orvane-frontier --witnesses K [--atlas FILE] [--seconds S] [--json] [--threads T]
-       orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json]
-       orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json]
-       orvane-frontier --check FILE
+       orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
+       orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
+       orvane-frontier --check FILE [--threads T]
+       orvane-frontier --at N [--json]
 
 Take k consecutive values phi(m+1), ..., phi(m+k). For each strict pattern
 P of length k, orvane-frontier proves a bound L(P): no block that ends below
@@ -59,13 +60,18 @@ Options:
       --cutoff K     the first cutoff of length K, proven, with the first
                      block of each costly order and a block of every other
       --check FILE   verify a certificate printed by --cutoff --json, claim
-                     by claim, without searching
+                     by claim, without searching (docs/certificate.md)
+      --at N         F(N), the longest length all of whose patterns occur
+                     by N, from the first cutoffs known (the census's, the
+                     certificate's, proven bounds): exactly where they decide
+                     it, else the range it lies in, with where each end comes
+                     from; N as 10^100, 1e60 or 2^200+1
       --atlas FILE   the census's first blocks: the JSON of
                      orvane --atlas --json N
       --known FILE   witnesses found before (a JSON list of witness objects,
                      as --witnesses --json prints them), each verified again
       --seconds S    the time of each pattern's witness search (default 60)
-      --below X      only blocks that end below X
+      --below X      only blocks that end below X (10^30, 1e30, 2^100+1, ...)
       --json         JSON, every big integer a string of decimal digits
   -t, --threads T    threads (default: every core); bounds do not depend on T
       --nodes N      let each bound's search expand at most N nodes (default
@@ -86,6 +92,7 @@ usage error.
 )";
 
 int run(frontier::Options const& options) {
+  if (options.at) return frontier::run_at(options); // known numbers only: no primes, no PARI
   std::vector<std::uint32_t> const primes = frontier::primes_up_to(1000000);
   frontier::PariSession const pari; // factoring and primality proofs for the witnesses
   if (options.witness) return frontier::run_witness(options, primes);
@@ -93,13 +100,7 @@ int run(frontier::Options const& options) {
   if (options.bracket != 0) return frontier::run_bracket(options, primes);
   if (options.cutoff != 0) return frontier::run_cutoff(options, primes);
   if (options.check) return frontier::run_check(options, primes);
-  bool const whole_length = !options.single;
-  std::vector<frontier::Ranks> patterns =
-      whole_length ? frontier::patterns_of_length(options.length) : std::vector<frontier::Ranks>{*options.single};
-  frontier::BoundsTable const table =
-      frontier::bounds_table(std::move(patterns), primes, options.threads, options.node_limit);
-  return frontier::print(options.json ? frontier::bounds_json(table, whole_length)
-                                      : frontier::bounds_text(table, whole_length));
+  return frontier::run_bounds(options, primes);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // how many threads; patterns as "[r0, r1, ...]".
 #include "options.hpp"
 
+#include "number_text.hpp"
+
 #include <algorithm>
 #include <charconv>
 
@@ -60,8 +62,12 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
   Options options;
   options.threads = std::max(hardware_threads, 1u);
   options.node_limit = default_node_limit;
+  std::vector<std::string> given; // the options given besides the mode, by their long names
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string const& argument = arguments[i];
+    if (argument == "-t") given.push_back("--threads");
+    for (char const* name : {"--json", "--atlas", "--known", "--seconds", "--below", "--threads", "--nodes"})
+      if (argument == name) given.push_back(name);
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 == arguments.size()) return std::nullopt;
       return arguments[++i];
@@ -114,13 +120,16 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       if (!seconds || *seconds < 1 || *seconds > 1000000000)
         return UsageError{"--seconds needs a whole number of seconds from 1 to 10^9"};
       options.seconds = static_cast<double>(*seconds);
-    } else if (argument == "--below") {
+    } else if (argument == "--below" || argument == "--at") {
       std::optional<std::string> const text = value();
-      if (!text || text->empty() || text->size() > 10000 ||
-          !std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-          text->find_first_not_of('0') == std::string::npos)
-        return UsageError{"--below needs a positive whole number in decimal digits"};
-      options.below = *text;
+      if (!text) return UsageError{argument + " needs a number, such as 10^30, 1e60 or 2^200+1"};
+      auto read = read_number_text(*text);
+      if (auto* why = std::get_if<std::string>(&read))
+        return UsageError{"invalid " + argument + " '" + *text + "': " + *why};
+      if (argument == "--below" && std::get<mpz_class>(read) == 0)
+        return UsageError{"invalid --below '" + *text + "': no block ends below 1"};
+      (argument == "--below" ? options.below : options.at) = *text;
+      (argument == "--below" ? options.below_value : options.at_value) = std::get<mpz_class>(read);
     } else if (argument == "-t" || argument == "--threads") {
       std::optional<std::string> const text = value();
       std::optional<std::uint64_t> const threads = text ? parse_count(*text) : std::nullopt;
@@ -139,15 +148,39 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
   if (options.help || options.version) return options;
   int const modes = (options.length != 0) + options.single.has_value() + options.witness.has_value() +
                     (options.witnesses != 0) + (options.bracket != 0) + (options.cutoff != 0) +
-                    options.check.has_value();
-  if (modes != 1)
-    return UsageError{"say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K, --bracket K, "
-                      "--cutoff K or --check FILE"};
+                    options.check.has_value() + options.at.has_value();
+  std::string const all_modes = "--bounds K, --pattern P, --witness P, --witnesses K, --bracket K, --cutoff K, "
+                                "--check FILE or --at N";
+  if (modes == 0) return UsageError{"say what to do: one of " + all_modes};
+  if (modes > 1) return UsageError{"only one of " + all_modes};
+  // What each mode takes besides its own argument (as its synopsis in --help says).
+  struct Mode {
+    bool on;
+    char const* name;
+    std::vector<std::string> takes;
+  } const table[] = {
+      {options.length != 0, "--bounds K", {"--json", "--threads", "--nodes"}},
+      {options.single.has_value(), "--pattern P", {"--json", "--nodes"}},
+      {options.witness.has_value(), "--witness P", {"--seconds", "--below", "--json", "--threads"}},
+      {options.witnesses != 0, "--witnesses K", {"--atlas", "--seconds", "--json", "--threads"}},
+      {options.bracket != 0, "--bracket K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
+      {options.cutoff != 0, "--cutoff K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
+      {options.check.has_value(), "--check FILE", {"--threads"}},
+      {options.at.has_value(), "--at N", {"--json"}},
+  };
+  for (Mode const& mode : table) {
+    if (!mode.on) continue;
+    std::vector<std::string> idle;
+    for (std::string const& option : given)
+      if (std::find(mode.takes.begin(), mode.takes.end(), option) == mode.takes.end() &&
+          std::find(idle.begin(), idle.end(), option) == idle.end())
+        idle.push_back(option);
+    if (idle.empty()) break;
+    std::string names = idle[0];
+    for (std::size_t j = 1; j < idle.size(); ++j) names += (j + 1 == idle.size() ? " and " : ", ") + idle[j];
+    return UsageError{names + (idle.size() == 1 ? " does" : " do") + " nothing with " + mode.name};
+  }
   if (options.bracket != 0 && !options.atlas) return UsageError{"--bracket needs the census's atlas: --atlas FILE"};
-  if (options.atlas && options.witnesses == 0 && options.bracket == 0 && options.cutoff == 0)
-    return UsageError{"--atlas goes with --witnesses K, --bracket K or --cutoff K"};
-  if (options.known && options.bracket == 0 && options.cutoff == 0)
-    return UsageError{"--known goes with --bracket K or --cutoff K"};
   return options;
 }
 

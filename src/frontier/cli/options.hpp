@@ -21,7 +21,10 @@ struct Options {
   std::optional<std::string> atlas; // --atlas FILE: `orvane --atlas --json N`
   std::optional<std::string> known; // --known FILE: witnesses found before
   double seconds = 60;              // --seconds: the time for each pattern's search
-  std::optional<std::string> below; // --below X: only blocks that end below X (decimal digits)
+  std::optional<std::string> below; // --below X: only blocks that end below X, as typed
+  mpz_class below_value;            // and its value
+  std::optional<std::string> at;    // --at N: F(N) from the known first cutoffs, N as typed
+  mpz_class at_value;               // and its value
   bool json = false;
   unsigned threads = 1;
   std::uint64_t node_limit = 0;

@@ -29,14 +29,20 @@ std::string json_string(std::string const& text) {
 
 } // namespace
 
+std::string bound_line(Ranks const& ranks, PatternBound const& bound) {
+  return pattern_text(ranks) + " none below " + bound.below.get_str() + ": " + bound.reason + "\n";
+}
+
+std::string cutoff_bound_line(BoundsTable const& table) {
+  if (table.patterns.empty()) return "";
+  return "the first cutoff of length " + std::to_string(table.patterns.front().size()) + " is at least " +
+         table.cutoff_at_least.get_str() + "\n";
+}
+
 std::string bounds_text(BoundsTable const& table, bool whole_length) {
   std::string text;
-  for (std::size_t i = 0; i < table.patterns.size(); ++i)
-    text += pattern_text(table.patterns[i]) + " none below " + table.bounds[i].below.get_str() + ": " +
-            table.bounds[i].reason + "\n";
-  if (whole_length && !table.patterns.empty())
-    text += "the first cutoff of length " + std::to_string(table.patterns.front().size()) + " is at least " +
-            table.cutoff_at_least.get_str() + "\n";
+  for (std::size_t i = 0; i < table.patterns.size(); ++i) text += bound_line(table.patterns[i], table.bounds[i]);
+  if (whole_length) text += cutoff_bound_line(table);
   return text;
 }
 

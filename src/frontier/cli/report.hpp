@@ -6,6 +6,12 @@
 
 namespace frontier {
 
+// "[r0, ...] none below L: reason\n".
+std::string bound_line(Ranks const& ranks, PatternBound const& bound);
+
+// "the first cutoff of length K is at least L\n" (empty for no patterns).
+std::string cutoff_bound_line(BoundsTable const& table);
+
 // One line per pattern, "[r0, ...] none below L: reason", and with a whole
 // length the line "the first cutoff of length K is at least L".
 std::string bounds_text(BoundsTable const& table, bool whole_length);

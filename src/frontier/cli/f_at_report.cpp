@@ -1,0 +1,61 @@
+// F(n) at any n, as text and as JSON: exactly where the known first cutoffs
+// decide it, otherwise the range it lies in, each end with where it comes
+// from ("census", the certificate, a proven bound).
+#include "f_at_report.hpp"
+
+namespace frontier {
+
+namespace {
+
+std::string cutoff_clause(KnownCutoff const& c, bool first) {
+  std::string text =
+      first ? "the first cutoff of length " + std::to_string(c.length) : "that of length " + std::to_string(c.length);
+  if (c.at_most && *c.at_most == c.at_least) return text + " is " + c.at_least.get_str() + " (" + c.source + ")";
+  text += " is at least " + c.at_least.get_str() + " (" + c.source + ")";
+  if (!c.at_most) return text + ", with no block of every order known";
+  return text + " and at most " + c.at_most->get_str();
+}
+
+std::string quoted(mpz_class const& n) {
+  std::string text = "\"";
+  text += n.get_str();
+  text += '"';
+  return text;
+}
+
+} // namespace
+
+std::string f_at_text(std::string const& typed, FAt const& f) {
+  std::string text = "F(" + typed + ")";
+  if (f.at_most && *f.at_most == f.at_least)
+    text += " = " + std::to_string(f.at_least);
+  else if (f.at_most && *f.at_most == f.at_least + 1)
+    text += " is " + std::to_string(f.at_least) + " or " + std::to_string(*f.at_most);
+  else if (f.at_most)
+    text += " is from " + std::to_string(f.at_least) + " to " + std::to_string(*f.at_most);
+  else
+    text += " is at least " + std::to_string(f.at_least);
+  text += ": ";
+  if (f.complete) text += cutoff_clause(*f.complete, true);
+  if (f.complete && f.next) text += " and ";
+  if (f.next) text += cutoff_clause(*f.next, !f.complete);
+  return text + "\n";
+}
+
+std::string f_at_json(mpz_class const& n, FAt const& f, std::vector<KnownCutoff> const& known) {
+  std::string json = "{\"n\": " + quoted(n) + ", \"f\": ";
+  json += f.at_most && *f.at_most == f.at_least ? std::to_string(f.at_least) : std::string("null");
+  json += ", \"f_at_least\": " + std::to_string(f.at_least);
+  json += ", \"f_at_most\": " + (f.at_most ? std::to_string(*f.at_most) : std::string("null"));
+  json += ", \"cutoffs\": [";
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    KnownCutoff const& c = known[i];
+    if (i > 0) json += ", ";
+    json += "{\"length\": " + std::to_string(c.length) + ", \"at_least\": " + quoted(c.at_least) +
+            ", \"at_most\": " + (c.at_most ? quoted(*c.at_most) : std::string("null")) + ", \"source\": \"" + c.source +
+            "\"}";
+  }
+  return json + "]}\n";
+}
+
+} // namespace frontier

@@ -1,0 +1,103 @@
+// Numbers as typed, for the frontier's bounds of any size: terms separated
+// by + or −, each digits, digits^digits or digits[.digits]e[+]digits, summed
+// in GMP integers. A term's size is known from its exponent before it is
+// computed, so no text makes a number past most_typed_digits digits.
+// Cost: linear in the digits of the result.
+#include "number_text.hpp"
+
+#include <cmath>
+#include <string_view>
+
+namespace frontier {
+
+namespace {
+
+std::size_t digits_at(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return end - at;
+}
+
+// A^B with B small enough that the result has at most most_typed_digits digits.
+std::variant<mpz_class, std::string> power(mpz_class const& base, std::string_view exponent_text) {
+  if (exponent_text.size() > 9) return std::string("larger than 10^") + std::to_string(most_typed_digits);
+  unsigned long const exponent = std::stoul(std::string(exponent_text));
+  if (base <= 1 || exponent == 0) return exponent == 0 ? mpz_class(1) : base;
+  double const digits = static_cast<double>(exponent) * std::log10(base.get_d());
+  if (digits > static_cast<double>(most_typed_digits))
+    return std::string("larger than 10^") + std::to_string(most_typed_digits);
+  mpz_class result;
+  mpz_pow_ui(result.get_mpz_t(), base.get_mpz_t(), exponent);
+  return result;
+}
+
+// One term at `at`: its value, and where it ends; or why it is not one.
+std::variant<mpz_class, std::string> term_at(std::string_view text, std::size_t& at) {
+  std::size_t const whole = digits_at(text, at);
+  if (whole == 0) return std::string("not a number");
+  std::string_view const mantissa = text.substr(at, whole);
+  at += whole;
+  std::string_view fraction;
+  if (at < text.size() && text[at] == '.') {
+    std::size_t const after = digits_at(text, at + 1);
+    fraction = text.substr(at + 1, after);
+    at += 1 + after;
+    if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) return std::string("not a number");
+  }
+  if (mantissa.size() > most_typed_digits) return std::string("larger than 10^") + std::to_string(most_typed_digits);
+  mpz_class const base(std::string(mantissa), 10);
+  if (at < text.size() && text[at] == '^') {
+    std::size_t const exponent = digits_at(text, at + 1);
+    if (exponent == 0) return std::string("not a number");
+    auto value = power(base, text.substr(at + 1, exponent));
+    at += 1 + exponent;
+    return value;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t from = at + 1;
+    bool const negative = from < text.size() && text[from] == '-';
+    if (from < text.size() && (text[from] == '+' || text[from] == '-')) ++from;
+    std::size_t const exponent = digits_at(text, from);
+    if (exponent == 0) return std::string("not a number");
+    std::string_view const exponent_text = text.substr(from, exponent);
+    at = from + exponent;
+    if (exponent_text.size() > 9) return std::string("larger than 10^") + std::to_string(most_typed_digits);
+    // A.F·10^±e = AF·10^(±e − |F|): whole when the digits cut off are zeros.
+    long const shift = (negative ? -1 : 1) * std::stol(std::string(exponent_text)) - static_cast<long>(fraction.size());
+    mpz_class const digits(std::string(mantissa) + std::string(fraction), 10);
+    auto scale = power(10, std::to_string(shift < 0 ? -shift : shift));
+    if (auto* why = std::get_if<std::string>(&scale)) return shift < 0 ? std::string("not a whole number") : *why;
+    mpz_class const& ten_power = std::get<mpz_class>(scale);
+    if (shift >= 0) return digits * ten_power;
+    if (!mpz_divisible_p(digits.get_mpz_t(), ten_power.get_mpz_t())) return std::string("not a whole number");
+    return mpz_class(digits / ten_power);
+  }
+  return base;
+}
+
+} // namespace
+
+std::variant<mpz_class, std::string> read_number_text(std::string const& text) {
+  std::string_view const view(text);
+  std::size_t at = 0;
+  mpz_class total = 0;
+  bool subtract = false;
+  for (;;) {
+    auto term = term_at(view, at);
+    if (auto* why = std::get_if<std::string>(&term)) return *why;
+    if (subtract)
+      total -= std::get<mpz_class>(term);
+    else
+      total += std::get<mpz_class>(term);
+    if (mpz_sizeinbase(total.get_mpz_t(), 10) > most_typed_digits + 1)
+      return std::string("larger than 10^") + std::to_string(most_typed_digits);
+    if (at == view.size()) break;
+    if (view[at] != '+' && view[at] != '-') return std::string("not a number");
+    subtract = view[at] == '-';
+    ++at;
+  }
+  if (total < 0) return std::string("negative");
+  return total;
+}
+
+} // namespace frontier

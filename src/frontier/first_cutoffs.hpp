@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pattern_bound.hpp"
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace frontier {
+
+// What is known of a length's first cutoff c_k (the first n by which every
+// order of length k has occurred): at_least ≤ c_k, and c_k ≤ at_most when a
+// block of every order is known; both equal when c_k is known exactly.
+struct KnownCutoff {
+  std::size_t length = 0;
+  mpz_class at_least;
+  std::optional<mpz_class> at_most;
+  std::string source; // how it is known, for a reader to check
+};
+
+// The first cutoffs known, lengths 1, 2, ... in order: the census's (lengths
+// 1 to 4), the certificate's (length 5) and the proven bound of length 6.
+std::vector<KnownCutoff> const& known_cutoffs();
+
+// The order of length 6 whose proven bound (at `length_six_nodes` nodes) is
+// the lower end of length 6 above.
+Ranks length_six_dearest();
+inline constexpr std::uint64_t length_six_nodes = 20000;
+
+// F(n), the longest length all of whose orders occur by n, as far as the
+// known cutoffs decide it: at_least ≤ F(n) ≤ at_most (no upper end when no
+// known length is ruled out by n). Lengths complete in order (a block of an
+// order of length k + 1 holds one of every order of length k that is its
+// prefix, one earlier), so F(n) is the largest k with c_k ≤ n.
+struct FAt {
+  std::size_t at_least = 0;
+  std::optional<std::size_t> at_most;
+  KnownCutoff const* complete = nullptr; // the longest length known to be complete by n
+  KnownCutoff const* next = nullptr;     // the length after it
+};
+FAt f_at(mpz_class const& n, std::vector<KnownCutoff> const& known);
+
+} // namespace frontier
