@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -265,6 +266,11 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
        "",
        1},
       {{"--witnesses", "3", "--json"}, "[]\n", "", 0}, // a census to 10^6 sees every order of length 3
+      {{"--witnesses", "3"}, "the census saw every pattern of length 3: no witness to search for\n", "", 0},
+      {{"--witness", "[2, 0, 1]", "--below", "1.5e1", "-t", "1"},
+       "[2, 0, 1] no block found below 1.5e1: 52 scans of 52 residue classes, 5 blocks sieved, 1 factored\n",
+       "",
+       1},
       {{"--witness", "[2, 0, 1]", "--json"},
        "{\"ranks\": [2, 0, 1], \"end\": \"15\", \"members\": [{\"value\": \"13\", \"factors\": [[\"13\", 1]], \"phi\": "
        "\"12\"}, {\"value\": \"14\", \"factors\": [[\"2\", 1], [\"7\", 1]], \"phi\": \"6\"}, {\"value\": \"15\", "
@@ -278,6 +284,36 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
     EXPECT_EQ(got.err, c.err) << c.arguments.front() << " " << c.arguments.back();
     EXPECT_EQ(got.status, c.status) << c.arguments.front() << " " << c.arguments.back();
   }
+}
+
+// SIGINT or SIGTERM during a search: what it found is printed, it says it was
+// interrupted, and the status is 128 + the signal.
+TEST(FrontierCli, AStopSignalPrintsWhatWasFound) {
+  for (int signal : {2, 15}) {
+    test_support::RunOptions run;
+    run.interrupt_after_ms = 1500;
+    run.interrupt_signal = signal;
+    std::string const name = signal == 2 ? "SIGINT" : "SIGTERM";
+    test_support::ProgramResult const one = test_support::run_program(
+        FRONTIER_PATH, "orvane-frontier", {"--witness", "[4, 3, 2, 1, 0]", "--seconds", "600", "-t", "1"}, run);
+    EXPECT_EQ(one.status, 128 + signal);
+    if (one.out.starts_with("[4, 3, 2, 1, 0] at ")) {
+      EXPECT_EQ(one.err, "orvane-frontier: interrupted by " + name +
+                             ": the block printed is the least certified one found so far\n");
+      EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 6) << one.out;
+    } else {
+      EXPECT_EQ(one.err, "orvane-frontier: interrupted by " + name + ": no block found so far\n");
+    }
+  }
+  test_support::RunOptions run;
+  run.interrupt_after_ms = 1500;
+  test_support::ProgramResult const many = test_support::run_program(
+      FRONTIER_PATH, "orvane-frontier", {"--witnesses", "5", "--seconds", "600", "--json"}, run);
+  EXPECT_EQ(many.status, 130);
+  EXPECT_TRUE(many.out.starts_with("[{\"ranks\": [0, 1, 2, 3, 4], ") && many.out.ends_with("]\n")) << many.out;
+  EXPECT_TRUE(many.err.starts_with("orvane-frontier: interrupted by SIGINT: 1 of ") &&
+              many.err.ends_with(" patterns searched (the last one cut short)\n"))
+      << many.err;
 }
 
 } // namespace

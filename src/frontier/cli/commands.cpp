@@ -13,11 +13,13 @@
 #include "options.hpp"
 #include "report.hpp"
 #include "small_census.hpp"
+#include "stop_signals.hpp"
 #include "witness_report.hpp"
 #include "witness_search.hpp"
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -55,11 +57,16 @@ std::string human(mpz_class const& n) {
 
 // The search's progress on a terminal, one line redrawn in place.
 void show_progress(SearchProgress const& progress, mpz_class const& best, double seconds_left) {
-  std::string line = "\r\033[Kclasses scanned " + std::to_string(progress.designs_scanned.load()) + " of " +
-                     std::to_string(progress.designs) + ", blocks " + std::to_string(progress.blocks_scanned.load()) +
-                     ", factored " + std::to_string(progress.blocks_factored.load()) + ", best " +
-                     (best == 0 ? std::string("none") : human(best)) + ", " +
-                     std::to_string(static_cast<long>(seconds_left < 0 ? 0 : seconds_left)) + " s left";
+  unsigned const pass = progress.pass.load();
+  std::string line =
+      "\r\033[K" +
+      (progress.anchoring.load()
+           ? std::string("around the anchors")
+           : "pass " + std::to_string(pass) + ": classes scanned " + std::to_string(progress.pass_scanned.load()) +
+                 " of " + std::to_string(progress.designs)) +
+      ", blocks " + std::to_string(progress.blocks_scanned.load()) + ", factored " +
+      std::to_string(progress.blocks_factored.load()) + ", best " + (best == 0 ? std::string("none") : human(best)) +
+      ", " + std::to_string(static_cast<long>(seconds_left < 0 ? 0 : seconds_left)) + " s left";
   write_all(STDERR_FILENO, line);
 }
 
@@ -67,6 +74,7 @@ SearchLimits limits_of(Options const& options) {
   SearchLimits limits;
   limits.seconds = options.seconds;
   limits.threads = options.threads;
+  limits.stop = &stop_requested();
   if (options.below) limits.below = options.below_value;
   return limits;
 }
@@ -74,6 +82,14 @@ SearchLimits limits_of(Options const& options) {
 int fail(std::string const& why) {
   write_all(STDERR_FILENO, "orvane-frontier: error: " + why + "\n");
   return 1;
+}
+
+// After a stop signal: says so on standard error, and the status to end with.
+int interrupted(std::string const& what) {
+  int const signal = stop_signal();
+  write_all(STDERR_FILENO, std::string("orvane-frontier: interrupted by ") +
+                               (signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": " + what + "\n");
+  return 128 + signal;
 }
 
 SearchResult search(Ranks const& ranks, Options const& options, std::vector<std::uint32_t> const& primes) {
@@ -109,10 +125,13 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
   if (patterns.empty() && !options.json)
     return print("the census saw every pattern of length " + std::to_string(options.witnesses) +
                  ": no witness to search for\n");
+  catch_stop_signals();
   std::string json = "[";
   bool all_found = true;
+  std::size_t done = 0;
   for (Ranks const& ranks : patterns) {
     SearchResult const result = search(ranks, options, primes);
+    ++done;
     all_found = all_found && result.witness.has_value();
     if (options.json) { // JSON as one list at the end
       if (json.size() > 1) json += ",\n ";
@@ -122,6 +141,12 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
                status != 0) {
       return status; // each pattern's lines as soon as its search ends
     }
+    if (result.interrupted) break;
+  }
+  if (stop_signal() != 0) {
+    if (options.json) print(json + "]\n");
+    return interrupted(std::to_string(done) + " of " + std::to_string(patterns.size()) +
+                       " patterns searched (the last one cut short)");
   }
   int const status = options.json ? print(json + "]\n") : 0;
   return status != 0 ? status : all_found ? 0 : 1;
@@ -250,17 +275,18 @@ int run_at(Options const& options) {
 }
 
 int run_witness(Options const& options, std::vector<std::uint32_t> const& primes) {
+  catch_stop_signals();
   SearchResult const result = search(*options.witness, options, primes);
-  if (options.json) {
-    int const status =
-        print((result.witness ? witness_json(*result.witness) : no_witness_json(*options.witness)) + "\n");
-    return status != 0 ? status : result.witness ? 0 : 1;
-  }
-  if (!result.witness) {
-    int const status = print(search_summary(*options.witness, result, options.seconds, options.below));
-    return status != 0 ? status : 1;
-  }
-  return print(witness_text(*result.witness));
+  int status = 0;
+  if (options.json)
+    status = print((result.witness ? witness_json(*result.witness) : no_witness_json(*options.witness)) + "\n");
+  else
+    status = print(result.witness ? witness_text(*result.witness)
+                                  : search_summary(*options.witness, result, options.seconds, options.below));
+  if (result.interrupted)
+    return interrupted(result.witness ? "the block printed is the least certified one found so far"
+                                      : "no block found so far");
+  return status != 0 ? status : result.witness ? 0 : 1;
 }
 
 } // namespace frontier

@@ -53,12 +53,12 @@ bool sieve_allows(Ranks const& ranks, std::vector<mpz_class> const& members,
 std::optional<Witness> anchored_witness(Ranks const& ranks, std::vector<mpz_class> const& anchors,
                                         std::optional<mpz_class> const& below,
                                         std::vector<std::uint32_t> const& sieve_primes,
-                                        std::chrono::steady_clock::time_point deadline,
+                                        std::atomic<std::chrono::steady_clock::time_point> const& deadline,
                                         std::atomic<std::uint64_t>& blocks, std::atomic<std::uint64_t>& factored) {
   std::size_t const k = ranks.size();
   std::optional<Witness> best;
   for (mpz_class const& y : anchors) {
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline.load()) break;
     mpz_class const& bound = best ? best->end : below ? *below : mpz_class(0);
     if (bound != 0 && y >= bound) break; // every later block ends past y
     for (std::size_t i = k; i-- > 0;) {  // y last in its block first: the least end

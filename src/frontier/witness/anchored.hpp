@@ -19,7 +19,7 @@ namespace frontier {
 std::optional<Witness> anchored_witness(Ranks const& ranks, std::vector<mpz_class> const& anchors,
                                         std::optional<mpz_class> const& below,
                                         std::vector<std::uint32_t> const& sieve_primes,
-                                        std::chrono::steady_clock::time_point deadline,
+                                        std::atomic<std::chrono::steady_clock::time_point> const& deadline,
                                         std::atomic<std::uint64_t>& blocks, std::atomic<std::uint64_t>& factored);
 
 // Whether the members' factors up to the largest sieving prime allow the order

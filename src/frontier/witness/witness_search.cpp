@@ -38,8 +38,10 @@ struct Shared {
   Ranks const& ranks;
   std::vector<Design> const& designs;
   std::vector<std::uint32_t> const& sieve_primes;
-  Clock::time_point deadline;
+  std::atomic<Clock::time_point> deadline; // of the phase under way (now, once stopped)
+  Clock::time_point end{};                 // of the whole search
   std::optional<mpz_class> below{};
+  std::atomic<bool> const* stop = nullptr; // set from outside: end the search now
   SearchProgress progress;
   std::mutex mutex;
   std::optional<Witness> best;           // under mutex
@@ -82,7 +84,7 @@ void scan_design(Shared& shared, std::size_t d) {
   ClassScan scan(design, shared.ranks, shared.sieve_primes);
   std::vector<std::uint64_t> passes, pair_passes(k - 1, 0);
   std::uint64_t const from = t;
-  while (t < stop && Clock::now() < shared.deadline) {
+  while (t < stop && Clock::now() < shared.deadline.load()) {
     std::uint64_t const until = std::min(stop, t + piece);
     std::vector<std::uint64_t> const candidates = scan.candidates(t, until, passes);
     if (from == 0) {
@@ -129,11 +131,13 @@ void order_by_promise(Shared& shared) {
 }
 
 void work(Shared& shared) {
-  for (std::size_t at; (at = shared.next.fetch_add(1)) < shared.order.size() && Clock::now() < shared.deadline;) {
+  for (std::size_t at;
+       (at = shared.next.fetch_add(1)) < shared.order.size() && Clock::now() < shared.deadline.load();) {
     std::size_t const d = shared.order[at];
     if (shared.finished[d]) continue;
     scan_design(shared, d);
     shared.progress.designs_scanned.fetch_add(1, std::memory_order_relaxed);
+    shared.progress.pass_scanned.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
@@ -154,10 +158,11 @@ void on_threads(Shared& shared, PariStacks& stacks, unsigned threads, Watch cons
   Clock::time_point shown{};
   while (shared.workers_done.load() < threads) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (shared.stop && shared.stop->load()) shared.deadline = Clock::now(); // every worker ends its piece
     if (watch && Clock::now() - shown > std::chrono::milliseconds(500)) {
       std::lock_guard lock(shared.mutex);
       shown = Clock::now();
-      watch(shared.progress, shared.best_end, std::chrono::duration<double>(shared.deadline - Clock::now()).count());
+      watch(shared.progress, shared.best_end, std::chrono::duration<double>(shared.end - Clock::now()).count());
     }
   }
   for (std::thread& worker : workers) worker.join();
@@ -165,11 +170,13 @@ void on_threads(Shared& shared, PariStacks& stacks, unsigned threads, Watch cons
 
 // Scan passes until the deadline, each further than the one before.
 void scan_passes(Shared& shared, PariStacks& stacks, unsigned threads, Watch const& watch) {
-  while (Clock::now() < shared.deadline && shared.pass_end <= (std::uint64_t{1} << 40)) {
+  while (Clock::now() < shared.deadline.load() && shared.pass_end <= (std::uint64_t{1} << 40)) {
     if (std::all_of(shared.finished.begin(), shared.finished.end(), [](char done) { return done != 0; })) return;
     shared.next = 0;
+    shared.progress.pass.fetch_add(1);
+    shared.progress.pass_scanned = 0;
     on_threads(shared, stacks, threads, watch, [&](unsigned) { work(shared); });
-    if (Clock::now() >= shared.deadline) return; // the pass was cut short: go on with it later
+    if (Clock::now() >= shared.deadline.load()) return; // the pass was cut short: go on with it later
     if (shared.pass_end == probe) order_by_promise(shared);
     shared.pass_end = shared.pass_end == probe ? std::uint64_t{1} << 15 : shared.pass_end << 3;
   }
@@ -181,17 +188,18 @@ void scan_passes(Shared& shared, PariStacks& stacks, unsigned threads, Watch con
 void anchored_passes(Shared& shared, PariStacks& stacks, unsigned threads, Watch const& watch,
                      std::vector<std::uint32_t> const& primes) {
   std::size_t const k = shared.ranks.size();
+  shared.progress.anchoring = true;
   mpz_class limit = mpz_class(1) << 64;
   mpz_class done = 0; // anchors up to here are looked at
-  while (Clock::now() < shared.deadline) {
+  while (Clock::now() < shared.deadline.load()) {
     mpz_class reach;
     {
       std::lock_guard lock(shared.mutex);
       reach = shared.best_end != 0 ? shared.best_end : shared.below ? *shared.below : mpz_class(0);
     }
-    if (reach != 0 && done >= reach) return;
+    if (reach != 0 && done >= reach) break;
     Thirds const thirds = thirds_up_to(limit, static_cast<unsigned>(k - 1), primes, 1u << 20);
-    if (!thirds.complete) return;
+    if (!thirds.complete) break;
     std::vector<std::vector<mpz_class>> shares(threads);
     std::size_t count = 0;
     for (mpz_class const& y : thirds.values)
@@ -208,10 +216,11 @@ void anchored_passes(Shared& shared, PariStacks& stacks, unsigned threads, Watch
         shared.best_end = witness->end;
         shared.best = std::move(witness);
       }
-    if (Clock::now() >= shared.deadline) return;
+    if (Clock::now() >= shared.deadline.load()) break;
     done = limit;
     limit = thirds.values.empty() ? mpz_class(limit << 8) : mpz_class(limit + limit / 2);
   }
+  shared.progress.anchoring = false;
 }
 
 } // namespace
@@ -228,6 +237,7 @@ SearchResult search_witness(Ranks const& ranks, std::vector<std::uint32_t> const
     return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.seconds * share));
   };
   Shared shared(ranks, designs, sieve_primes, at(0.4));
+  shared.end = at(1.0);
   shared.below = limits.below;
   shared.scanned_to.assign(designs.size(), 0);
   shared.finished.assign(designs.size(), 0);
@@ -237,18 +247,25 @@ SearchResult search_witness(Ranks const& ranks, std::vector<std::uint32_t> const
   shared.pass_end = probe;
   unsigned const threads = std::max(1u, limits.threads);
   PariStacks stacks(threads);
+  shared.stop = limits.stop;
+  auto stopped = [&] { return limits.stop && limits.stop->load(); };
   scan_passes(shared, stacks, threads, watch);
-  shared.deadline = at(0.8);
-  anchored_passes(shared, stacks, threads, watch, primes);
-  shared.deadline = at(1.0);
-  scan_passes(shared, stacks, threads, watch);
+  if (!stopped()) {
+    shared.deadline = at(0.8);
+    anchored_passes(shared, stacks, threads, watch, primes);
+  }
+  if (!stopped()) {
+    shared.deadline = at(1.0);
+    scan_passes(shared, stacks, threads, watch);
+  }
   SearchResult result;
   result.witness = std::move(shared.best);
   result.designs = designs.size();
   result.designs_scanned = shared.progress.designs_scanned;
   result.blocks_scanned = shared.progress.blocks_scanned;
   result.blocks_factored = shared.progress.blocks_factored;
-  result.timed_out = Clock::now() >= shared.deadline;
+  result.timed_out = Clock::now() >= shared.deadline.load();
+  result.interrupted = stopped();
   return result;
 }
 
