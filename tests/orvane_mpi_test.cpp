@@ -58,6 +58,13 @@ TEST(OrvaneMpi, PrintsWhatOrvanePrints) {
   }
 }
 
+TEST(OrvaneMpi, VersionNamesItself) {
+  ProgramResult const got = mpirun(2, {"--version"});
+  EXPECT_TRUE(got.out.starts_with("orvane-mpi " ORVANE_VERSION "\nvector unit: ")) << got.out;
+  EXPECT_TRUE(got.out.ends_with("\nMPI: yes\n")) << got.out;
+  EXPECT_EQ(got.status, 0);
+}
+
 TEST(OrvaneMpi, ABadArgumentIsOneMessage) {
   ProgramResult const got = mpirun(3, {"--bogus", "5"});
   EXPECT_EQ(got.out, "");

@@ -299,7 +299,8 @@ int run(Options options, Launch const& launch) {
 }
 
 std::string version_text(Launch const& launch) {
-  return std::string("orvane " ORVANE_VERSION "\n") + "vector unit: " + vector_unit_name() +
+  return std::string(launch.mpi ? "orvane-mpi " : "orvane ") + ORVANE_VERSION "\n" + "vector unit: " +
+         vector_unit_name() +
          " (SSE2, AVX2 and AVX-512 passes built in, the widest this processor runs chosen)\n" + "threads: yes (" +
          std::to_string(available_threads()) + " available here)\n" +
          "MPI: " + (launch.mpi ? "yes" : "no (orvane-mpi has it)") + "\n";
