@@ -277,10 +277,10 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
   mpz_class const fifth = frontier::known_cutoffs().at(4).at_least;
   std::string const c5 = fifth.get_str();
   std::string const c4_and_c5 = "the first cutoff of length 4 is 185910725 (census) and that of length 5 is " + c5 +
-                                " (certificate docs/cutoff-5.json)\n";
+                                " (certificate cutoff-5.json)\n";
   frontier::KnownCutoff const& sixth = frontier::known_cutoffs().at(5);
   std::string const c5_and_l6 =
-      "the first cutoff of length 5 is " + c5 + " (certificate docs/cutoff-5.json) and that of length 6 is at least " +
+      "the first cutoff of length 5 is " + c5 + " (certificate cutoff-5.json) and that of length 6 is at least " +
       sixth.at_least.get_str() + " (" + sixth.source + "), with no block of every order known\n";
   mpz_class const beyond = sixth.at_least * 10;
   struct Case {

@@ -36,7 +36,7 @@ std::vector<KnownCutoff> const& known_cutoffs() {
     exact(2, "6", "census");
     exact(3, "315", "census");
     exact(4, "185910725", "census");
-    exact(5, "274111356437750824001083012444029198723461269297270734908", "certificate docs/cutoff-5.json");
+    exact(5, "274111356437750824001083012444029198723461269297270734908", "certificate cutoff-5.json");
     list.push_back(KnownCutoff{6, mpz_class(length_six_bound, 10), std::nullopt,
                                std::string("proven bound of ") + length_six_order});
     return list;

@@ -10,7 +10,7 @@
 namespace frontier {
 
 // "F(10^30) = 4: the first cutoff of length 4 is 185910725 (census) and that
-// of length 5 is ... (certificate docs/cutoff-5.json)", n as typed.
+// of length 5 is ... (certificate cutoff-5.json)", n as typed.
 std::string f_at_text(std::string const& typed, FAt const& f);
 
 // {"n": "...", "f": f or null, "f_at_least": a, "f_at_most": b or null,
