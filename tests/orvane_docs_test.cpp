@@ -1,4 +1,5 @@
-// The manual page, --help and the docs list the same options of orvane.
+// The manual pages, --help and the docs list the same options of each program,
+// and the frontier's manual page has the synopsis of its --help.
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,5 +56,62 @@ TEST(Docs, ManualHelpAndDocsListTheSameOptions) {
   EXPECT_TRUE(in_readme.contains("--atlas") && in_readme.contains("--from")) << in_readme.size();
   EXPECT_TRUE(help.contains("--atlas") && help.contains("--from") && help.contains("--threads")) << help.size();
 }
+
+// quorvel takes no option (its one argument is always a file), and its
+// manual page names none.
+TEST(Docs, QuorvelTakesNoOption) { EXPECT_TRUE(long_options(read_file(MANUAL_DIR "/quorvel.1")).empty()); }
+
+#ifdef FRONTIER_PATH
+// The synopsis lines of a manual page as text: ".B x", ".RB [ \\-\\-json ]" and
+// so on, one line for each stretch between ".br".
+std::vector<std::string> manual_synopsis(std::string const& page) {
+  std::size_t const from = page.find(".SH SYNOPSIS\n") + 13;
+  std::istringstream lines(page.substr(from, page.find(".SH DESCRIPTION") - from));
+  std::vector<std::string> synopsis(1);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == ".br") {
+      synopsis.emplace_back();
+      continue;
+    }
+    std::string text = line.substr(line.find(' ') + 1);
+    for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+    if (!synopsis.back().empty()) synopsis.back() += ' ';
+    synopsis.back() += text;
+  }
+  for (std::string& line : synopsis) {
+    for (std::size_t at; (at = line.find("[ ")) != std::string::npos;) line.erase(at + 1, 1);
+    for (std::size_t at; (at = line.find(" ]")) != std::string::npos;) line.erase(at, 1);
+  }
+  return synopsis;
+}
+
+// The usage lines of --help, a pattern written P as in the manual.
+std::vector<std::string> help_synopsis(std::string const& help) {
+  std::string const pattern = "\"[r0, r1, ...]\"";
+  std::istringstream lines(help.substr(help.find("Usage: ") + 7));
+  std::vector<std::string> synopsis;
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    std::string plain;
+    for (std::size_t at = line.find_first_not_of(' '); at < line.size();) {
+      if (line.compare(at, pattern.size(), pattern) == 0) {
+        plain += 'P';
+        at += pattern.size();
+      } else {
+        plain += line[at++];
+      }
+    }
+    synopsis.push_back(plain);
+  }
+  return synopsis;
+}
+
+TEST(Docs, FrontierHelpAndManualAgree) {
+  std::string const help = test_support::run_program(FRONTIER_PATH, "orvane-frontier", {"--help"}).out;
+  std::string const manual = read_file(MANUAL_DIR "/orvane-frontier.1");
+  EXPECT_EQ(manual_synopsis(manual), help_synopsis(help));
+  EXPECT_EQ(long_options(manual.substr(0, manual.find(".SH EXAMPLES"))), long_options(help)); // examples run orvane too
+  EXPECT_EQ(help_synopsis(help).size(), 8u);
+}
+#endif
 
 } // namespace
