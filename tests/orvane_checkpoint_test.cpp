@@ -273,12 +273,13 @@ TEST_F(Resume, RefusesWhatIsNotItsCheckpoint) {
     EXPECT_EQ(contents(path), c.bytes);
   }
   ProgramResult const directory = run_orvane({"--checkpoint", dir.path(), "3000"});
-  EXPECT_EQ(directory.err, "orvane: error: checkpoint '" + dir.path() + "' is not an orvane checkpoint\n");
+  EXPECT_EQ(directory.err, "orvane: error: cannot use checkpoint '" + dir.path() + "': Is a directory\n");
   EXPECT_EQ(directory.status, 1);
 }
 
-// A checkpoint that cannot be written is said once; the census goes on to
-// its report, and the previous checkpoint stays as it was.
+// A checkpoint that cannot be written once the run is under way is said
+// once; the census goes on to its report, and the previous checkpoint stays
+// as it was.
 TEST_F(Resume, GoesOnWhenTheCheckpointCannotBeWritten) {
   std::string const report = run_orvane({"1.5e8"}).out;
   RunOptions stopped;
@@ -297,21 +298,24 @@ TEST_F(Resume, GoesOnWhenTheCheckpointCannotBeWritten) {
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(contents(file), previous);
 
+  // A checkpoint that cannot be written at all is an error before the run:
+  // a run of hours must not go unprotected.
   std::string const missing = dir.path() + "/no/such/dir/census.ckpt";
   ProgramResult const nowhere = run_orvane({"--checkpoint", missing, "3000"});
-  EXPECT_EQ(nowhere.out, run_orvane({"3000"}).out);
-  EXPECT_EQ(nowhere.err, "orvane: warning: cannot write checkpoint '" + missing +
-                             "': No such file or directory; the census goes on without it\n");
-  EXPECT_EQ(nowhere.status, 0);
+  EXPECT_EQ(nowhere.out, "");
+  EXPECT_EQ(nowhere.err, "orvane: error: cannot write checkpoint '" + missing +
+                             "': No such file or directory (leave out --checkpoint to run without one)\n");
+  EXPECT_EQ(nowhere.status, 2);
   // Nothing left behind: no temporary files beside the checkpoint.
   std::size_t files = 0;
   for (auto const& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);
 }
 
-// A read-only directory, and a full device: a small file system of its own
-// when this process may mount one (as root), else a directory without write
-// permission (as another user).
+// A full device goes on without the checkpoint; a read-only directory is an
+// error before the run: a small file system of its own when this process may
+// mount one (as root), else a directory without write permission (as
+// another user).
 TEST_F(Resume, GoesOnOnAFullDeviceOrInAReadOnlyDirectory) {
   std::string const mount_point = dir.path() + "/small";
   std::filesystem::create_directory(mount_point);
@@ -319,9 +323,10 @@ TEST_F(Resume, GoesOnOnAFullDeviceOrInAReadOnlyDirectory) {
   if (::geteuid() != 0) {
     std::filesystem::permissions(mount_point, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     ProgramResult const got = run_orvane({"--checkpoint", mount_point + "/c.ckpt", "3000"});
-    EXPECT_EQ(got.out, report);
-    EXPECT_EQ(got.err, "orvane: warning: cannot write checkpoint '" + mount_point +
-                           "/c.ckpt': Permission denied; the census goes on without it\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "orvane: error: cannot write checkpoint '" + mount_point +
+                           "/c.ckpt': Permission denied (leave out --checkpoint to run without one)\n");
+    EXPECT_EQ(got.status, 2);
     GTEST_SKIP() << "not root: a full device needs a mount";
   }
   if (::mount("none", mount_point.c_str(), "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
@@ -333,9 +338,10 @@ TEST_F(Resume, GoesOnOnAFullDeviceOrInAReadOnlyDirectory) {
                           "/c.ckpt': No space left on device; the census goes on without it\n");
   ::mount(nullptr, mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=4k");
   ProgramResult const read_only = run_orvane({"--checkpoint", mount_point + "/c.ckpt", "3000"});
-  EXPECT_EQ(read_only.out, report);
-  EXPECT_EQ(read_only.err, "orvane: warning: cannot write checkpoint '" + mount_point +
-                               "/c.ckpt': Read-only file system; the census goes on without it\n");
+  EXPECT_EQ(read_only.out, "");
+  EXPECT_EQ(read_only.err, "orvane: error: cannot write checkpoint '" + mount_point +
+                               "/c.ckpt': Read-only file system (leave out --checkpoint to run without one)\n");
+  EXPECT_EQ(read_only.status, 2);
   ::umount(mount_point.c_str());
 }
 

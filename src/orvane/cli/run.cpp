@@ -248,12 +248,20 @@ int run(Options options, Launch const& launch) {
   std::optional<std::string> refusal = too_large(options, engine);
   bool const checkpointing = !options.checkpoint.empty() && launch.speaks;
   CheckpointFile checkpoint;
+  int refusal_status = 1;
   if (!refusal && checkpointing) {
     checkpoint = read_checkpoint(std::string(options.checkpoint), task);
     refusal = checkpoint.error;
+    // A run of hours must not go unprotected: a checkpoint that cannot be
+    // written is an error before the census starts (leave out --checkpoint
+    // to run without one).
+    if (!refusal && (refusal = checkpoint_writable(std::string(options.checkpoint)))) {
+      *refusal += " (leave out --checkpoint to run without one)";
+      refusal_status = 2;
+    }
   }
   if (launch.any_refusal) refusal = launch.any_refusal(refusal);
-  if (refusal) return launch.speaks ? fail(*refusal, 1) : 1;
+  if (refusal) return launch.speaks ? fail(*refusal, refusal_status) : refusal_status;
   CensusHooks hooks;
   if (checkpoint.record) hooks.resume = &*checkpoint.record;
   StatusLine status = status_line_for(launch.speaks ? options.status : StatusMode::off);

@@ -132,6 +132,8 @@ CheckpointFile read_checkpoint(std::string const& path, CensusTask const& task) 
   // lengths 1..10 and a few longer ones seen, far below 1 GiB.
   if (::fstat(fd, &status) != 0) {
     error = "cannot read " + name + ": " + std::strerror(errno);
+  } else if (S_ISDIR(status.st_mode)) {
+    error = "cannot use " + name + ": " + std::strerror(EISDIR);
   } else if (!S_ISREG(status.st_mode) || status.st_size > (std::int64_t{1} << 30)) {
     error = name + " is not an orvane checkpoint";
   } else {
@@ -188,6 +190,15 @@ std::optional<std::string> write_checkpoint(std::string const& path, std::string
     ::close(dir);
   }
   if (error) return std::string(std::strerror(error));
+  return std::nullopt;
+}
+
+std::optional<std::string> checkpoint_writable(std::string const& path) {
+  std::string temporary = path + temporary_suffix;
+  int const fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return "cannot write checkpoint '" + path + "': " + std::strerror(errno);
+  ::close(fd);
+  ::unlink(temporary.c_str());
   return std::nullopt;
 }
 

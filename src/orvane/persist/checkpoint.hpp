@@ -41,6 +41,10 @@ CheckpointFile read_checkpoint(std::string const& path, CensusTask const& task);
 // directory could not be flushed, replaced but maybe not yet on disk).
 std::optional<std::string> write_checkpoint(std::string const& path, std::string_view bytes);
 
+// Whether a checkpoint can be written at path (a temporary file beside it
+// is made and removed); the reason when it cannot.
+std::optional<std::string> checkpoint_writable(std::string const& path);
+
 // Removes the temporary files of earlier writes of this checkpoint that a
 // kill left behind: regular files named PATH. and six characters that start
 // like a checkpoint.
