@@ -4,12 +4,16 @@
 # bound to its least witness, on a logarithmic axis; the census's reach and
 # the bracket of the first cutoff marked. Drawn by gnuplot from the JSON of
 # `orvane-frontier --bracket K --atlas FILE --known FILE --json`.
-#   scripts/plot_bracket.sh BRACKET.json [OUTPUT.svg]
-# docs/bracket-5.svg: see docs/frontier.md for the commands that make its JSON.
+#   scripts/plot_bracket.sh BRACKET.json OUTPUT.svg
+# Both paths are taken from where it is called; it builds nothing. The
+# picture docs/bracket-5.svg: see docs/frontier.md for the commands.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+if (($# != 2)); then
+  echo "usage: plot_bracket.sh BRACKET.json OUTPUT.svg (from orvane-frontier --bracket K --atlas FILE --json)" >&2
+  exit 2
+fi
 input=$1
-output=${2:-docs/bracket-5.svg}
+output=$2
 command -v gnuplot >/dev/null || { echo "gnuplot is needed (apt-get install gnuplot-nox)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
 # The README's picture: what share of the k! strict patterns of each length
-# k = 2..5 had occurred by n, for n from 1 to BOUND on a logarithmic axis,
-# from the first ends in `orvane --atlas --json BOUND`, drawn by gnuplot as
-# an SVG.
-#   scripts/plot_shares.sh [BOUND] [OUTPUT.svg] [BUILD_DIR]
-# BOUND 1e10 (the committed picture) takes about 50 s on two cores here.
+# k = 2..5 had occurred by n, for n from 1 to the census's bound on a
+# logarithmic axis, from the first ends in `orvane --atlas --json BOUND`,
+# drawn by gnuplot as an SVG.
+#   orvane --atlas --json 1e10 > atlas.json     # 30 s on two cores here
+#   scripts/plot_shares.sh atlas.json OUTPUT.svg
+# Both paths are taken from where it is called; it builds nothing. The
+# picture in the tree is docs/shares.svg, from 1e10.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bound=${1:-1e10}
-output=${2:-docs/shares.svg}
-build=${3:-build/release}
+if (($# != 2)); then
+  echo "usage: plot_shares.sh ATLAS.json OUTPUT.svg (from orvane --atlas --json BOUND)" >&2
+  exit 2
+fi
+input=$1
+output=$2
 command -v gnuplot >/dev/null || { echo "gnuplot is needed (apt-get install gnuplot-nox)" >&2; exit 1; }
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target orvane >/dev/null
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-start=$SECONDS
-"$build/orvane" --no-status --atlas --json "$bound" >"$work/atlas.json"
-echo "orvane --atlas --json $bound: $((SECONDS - start)) s" >&2
+cp "$input" "$work/atlas.json"
 
 # One file of steps for each length: (n, share) each time a pattern first occurs.
 python3 - "$work" <<'PYTHON'
@@ -50,7 +49,7 @@ set title "Share of the k! strict patterns of Euler's totient that occurred by n
 set logscale x 10
 set format x '1e%L'
 
-set xrange [1:$(python3 -c "print(float('$bound'))")]
+set xrange [1:$(python3 -c "import json; print(float(json.load(open('$work/atlas.json'))['n']))")]
 set yrange [0:1.05]
 set xlabel 'n'
 set ylabel 'share of patterns'
@@ -58,4 +57,4 @@ set key right bottom
 set grid
 plot $(IFS=,; echo "${plots[*]}")
 GNUPLOT
-echo "wrote $output in $((SECONDS - start)) s" >&2
+echo "wrote $output" >&2

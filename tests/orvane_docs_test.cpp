@@ -57,6 +57,15 @@ TEST(Docs, ManualHelpAndDocsListTheSameOptions) {
   EXPECT_TRUE(help.contains("--atlas") && help.contains("--from") && help.contains("--threads")) << help.size();
 }
 
+// The newest section of the changelog is the version the programs print.
+TEST(Docs, TheChangelogNamesThePrintedVersion) {
+  std::string const changelog = read_file(SOURCE_DIR "/CHANGELOG.md");
+  std::size_t const at = changelog.find("\n## ") + 4;
+  EXPECT_EQ(changelog.substr(at, changelog.find(' ', at) - at), ORVANE_VERSION);
+  EXPECT_TRUE(
+      test_support::run_program(ORVANE_PATH, "orvane", {"--version"}).out.starts_with("orvane " ORVANE_VERSION "\n"));
+}
+
 // quorvel takes no option (its one argument is always a file), and its
 // manual page names none.
 TEST(Docs, QuorvelTakesNoOption) { EXPECT_TRUE(long_options(read_file(MANUAL_DIR "/quorvel.1")).empty()); }

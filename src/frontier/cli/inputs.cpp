@@ -6,14 +6,21 @@
 #include "json_value.hpp"
 #include "options.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 namespace frontier {
 
 std::variant<JsonValue, std::string> read_json_file(std::string const& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return "cannot read '" + path + "': " + std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "cannot read '" + path + "': " + std::strerror(EISDIR);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read '" + path + "'";
+  if (!in) return "cannot read '" + path + "': " + std::strerror(errno);
   std::string text;
   std::vector<char> chunk(std::size_t{1} << 16); // 64 KiB at a time, up to one past the limit
   while (in && text.size() <= max_file_bytes) {
