@@ -24,12 +24,12 @@ python3 - "$work" <<'PYTHON'
 import json, sys
 work = sys.argv[1]
 census = json.load(open(f"{work}/atlas.json"))
-n = census["n"]
+n = int(census["n"])  # a string of digits (a number before 0.3.0)
 for length in census["atlas"]:
     k = length["length"]
     if not 2 <= k <= 5:
         continue
-    firsts = sorted(p["first"] for p in length["patterns"] if p["first"] is not None)
+    firsts = sorted(int(p["first"]) for p in length["patterns"] if p["first"] is not None)
     total = len(length["patterns"])
     with open(f"{work}/length{k}.dat", "w") as out:
         out.write(f"1 0\n")

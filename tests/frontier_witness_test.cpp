@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -284,6 +285,34 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
     EXPECT_EQ(got.err, c.err) << c.arguments.front() << " " << c.arguments.back();
     EXPECT_EQ(got.status, c.status) << c.arguments.front() << " " << c.arguments.back();
   }
+}
+
+// An atlas that orvane 0.2.0 wrote, its ends as JSON numbers, reads as the
+// strings of digits orvane writes now.
+TEST(FrontierCli, AnAtlasOfNumbersReadsAsOneOfStrings) {
+  test_support::TempDir const dir;
+  std::string const now =
+      test_support::run_program(ORVANE_PATH, "orvane", {"--atlas", "--json", "--length", "4", "1e6"}).out;
+  ASSERT_NE(now.find("\"first\": \"1487\""), std::string::npos);
+  std::string before; // every string of digits as a number
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == '"' && i + 1 < now.size() && std::isdigit(static_cast<unsigned char>(now[i + 1]))) {
+      std::size_t const end = now.find('"', i + 1);
+      before += now.substr(i + 1, end - i - 1);
+      i = end;
+    } else {
+      before += now[i];
+    }
+  }
+  ASSERT_NE(before.find("\"first\": 1487"), std::string::npos);
+  std::string const known = std::string(FIXTURES_DIR) + "/frontier/witnesses-4.json";
+  test_support::ProgramResult const a =
+      frontier_program({"--bracket", "4", "--atlas", dir.write("now.json", now), "--known", known});
+  test_support::ProgramResult const b =
+      frontier_program({"--bracket", "4", "--atlas", dir.write("before.json", before), "--known", known});
+  EXPECT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(b.err, "");
 }
 
 // SIGINT or SIGTERM during a search: what it found is printed, it says it was

@@ -45,8 +45,8 @@ TEST(OrvaneCli, Reports) {
       {{"314", "--candidate"}, "2 6\n"},
       {{"--candidate", "1"}, "1 1\n"},
       {{"--json", "1000"},
-       "{\"n\": 1000, \"from\": 1, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n"},
-      {{"--json", "0"}, "{\"n\": 0, \"from\": 1, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
+       "{\"n\": \"1000\", \"from\": \"1\", \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [\"1\", \"6\", \"315\"]}\n"},
+      {{"--json", "0"}, "{\"n\": \"0\", \"from\": \"1\", \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
       {{"--from", "5", "--cutoffs", "1000"},
        "F(5..1000) = 3\nfirst cutoff for length 1: 5\nfirst cutoff for length 2: 6\nfirst cutoff for length 3: 315\n"
        "16 of 24 strict patterns of length 4 occurred in 5..1000\n"},
@@ -284,10 +284,11 @@ TEST(OrvaneAndQuorvel, AgreeOnTheIncompleteLength) {
   for (std::string n : {"3", "8", "314", "1000", "20000"}) {
     SCOPED_TRACE(n);
     ProgramResult const census = run_orvane({"--json", n});
-    // {"n": N, "f": f, "next_seen": s, "next_total": t, ...}
+    // {"n": "N", "f": f, "next_seen": s, "next_total": t, ...}
     auto field = [&](std::string const& name) {
       std::size_t at = census.out.find("\"" + name + "\": ") + name.size() + 4;
-      return census.out.substr(at, census.out.find(',', at) - at);
+      std::string value = census.out.substr(at, census.out.find(',', at) - at);
+      return value.front() == '"' ? value.substr(1, value.size() - 2) : value;
     };
     std::string const claim = std::to_string(std::stoull(field("f")) + 1) + " " + field("n");
     ProgramResult const verdict = run_program(QUORVEL_PATH, "quorvel", {dir.write("claim.txt", claim)});

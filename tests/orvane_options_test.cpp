@@ -186,13 +186,13 @@ TEST(FormatReport, EveryForm) {
       {{1000, OutputForm::candidate}, with_next, "3 315\n"},
       {{1000, OutputForm::json},
        with_next,
-       "{\"n\": 1000, \"from\": 1, \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [1, 6, 315]}\n"},
+       "{\"n\": \"1000\", \"from\": \"1\", \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [\"1\", \"6\", \"315\"]}\n"},
       {{6, OutputForm::json},
        complete,
-       "{\"n\": 6, \"from\": 1, \"f\": 2, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [1, 6]}\n"},
+       "{\"n\": \"6\", \"from\": \"1\", \"f\": 2, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [\"1\", \"6\"]}\n"},
       {{0, OutputForm::json},
        none,
-       "{\"n\": 0, \"from\": 1, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
+       "{\"n\": \"0\", \"from\": \"1\", \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
       {{8, OutputForm::lines, StatusMode::automatic, 1, true},
        at_8,
        "F(8) = 2\n2 of 6 strict patterns of length 3 occurred by 8\n"
@@ -211,11 +211,11 @@ TEST(FormatReport, EveryForm) {
        "[1, 2, 0] none in 7..1000\n[2, 0, 1] none in 7..1000\n[2, 1, 0] none in 7..1000\n"},
       {{8, OutputForm::json, StatusMode::automatic, 2, true},
        at_8,
-       "{\"n\": 8, \"from\": 2, \"f\": 2, \"next_seen\": 2, \"next_total\": 6, \"cutoffs\": [1, 6], \"atlas\": ["
-       "{\"length\": 1, \"patterns\": [{\"ranks\": [0], \"first\": 1}]}, "
-       "{\"length\": 2, \"patterns\": [{\"ranks\": [0, 1], \"first\": 3}, {\"ranks\": [1, 0], \"first\": 6}]}, "
-       "{\"length\": 3, \"patterns\": [{\"ranks\": [0, 1, 2], \"first\": null}, {\"ranks\": [0, 2, 1], \"first\": 8}, "
-       "{\"ranks\": [1, 0, 2], \"first\": 7}, {\"ranks\": [1, 2, 0], \"first\": null}, "
+       "{\"n\": \"8\", \"from\": \"2\", \"f\": 2, \"next_seen\": 2, \"next_total\": 6, \"cutoffs\": [\"1\", \"6\"], \"atlas\": ["
+       "{\"length\": 1, \"patterns\": [{\"ranks\": [0], \"first\": \"1\"}]}, "
+       "{\"length\": 2, \"patterns\": [{\"ranks\": [0, 1], \"first\": \"3\"}, {\"ranks\": [1, 0], \"first\": \"6\"}]}, "
+       "{\"length\": 3, \"patterns\": [{\"ranks\": [0, 1, 2], \"first\": null}, {\"ranks\": [0, 2, 1], \"first\": \"8\"}, "
+       "{\"ranks\": [1, 0, 2], \"first\": \"7\"}, {\"ranks\": [1, 2, 0], \"first\": null}, "
        "{\"ranks\": [2, 0, 1], \"first\": null}, {\"ranks\": [2, 1, 0], \"first\": null}]}]}\n"},
       {counts_8, counted_8,
        "F(8) = 2\n2 of 6 strict patterns of length 3 occurred by 8\n"
@@ -224,19 +224,19 @@ TEST(FormatReport, EveryForm) {
        "patterns of length 3:\n[0, 1, 2] none by 8\n[0, 2, 1] first at 8, 1 block\n[1, 0, 2] first at 7, 1 block\n"
        "[1, 2, 0] none by 8\n[2, 0, 1] none by 8\n[2, 1, 0] none by 8\n"},
       {counts_8_json, counted_8,
-       "{\"n\": 8, \"from\": 1, \"f\": 2, \"next_seen\": 2, \"next_total\": 6, \"cutoffs\": [1, 6], \"atlas\": ["
-       "{\"length\": 1, \"strict_blocks\": 8, \"tie_blocks\": 0, \"patterns\": [{\"ranks\": [0], \"first\": 1, "
-       "\"blocks\": 8}]}, "
-       "{\"length\": 2, \"strict_blocks\": 5, \"tie_blocks\": 2, \"patterns\": [{\"ranks\": [0, 1], \"first\": 3, "
-       "\"blocks\": 3}, {\"ranks\": [1, 0], \"first\": 6, \"blocks\": 2}]}, "
-       "{\"length\": 3, \"strict_blocks\": 2, \"tie_blocks\": 4, \"patterns\": [{\"ranks\": [0, 1, 2], \"first\": "
-       "null, \"blocks\": 0}, {\"ranks\": [0, 2, 1], \"first\": 8, \"blocks\": 1}, "
-       "{\"ranks\": [1, 0, 2], \"first\": 7, \"blocks\": 1}, {\"ranks\": [1, 2, 0], \"first\": null, \"blocks\": 0}, "
-       "{\"ranks\": [2, 0, 1], \"first\": null, \"blocks\": 0}, {\"ranks\": [2, 1, 0], \"first\": null, \"blocks\": "
-       "0}]}]}\n"},
+       "{\"n\": \"8\", \"from\": \"1\", \"f\": 2, \"next_seen\": 2, \"next_total\": 6, \"cutoffs\": [\"1\", \"6\"], \"atlas\": ["
+       "{\"length\": 1, \"strict_blocks\": \"8\", \"tie_blocks\": \"0\", \"patterns\": [{\"ranks\": [0], \"first\": \"1\", "
+       "\"blocks\": \"8\"}]}, "
+       "{\"length\": 2, \"strict_blocks\": \"5\", \"tie_blocks\": \"2\", \"patterns\": [{\"ranks\": [0, 1], \"first\": \"3\", "
+       "\"blocks\": \"3\"}, {\"ranks\": [1, 0], \"first\": \"6\", \"blocks\": \"2\"}]}, "
+       "{\"length\": 3, \"strict_blocks\": \"2\", \"tie_blocks\": \"4\", \"patterns\": [{\"ranks\": [0, 1, 2], \"first\": "
+       "null, \"blocks\": \"0\"}, {\"ranks\": [0, 2, 1], \"first\": \"8\", \"blocks\": \"1\"}, "
+       "{\"ranks\": [1, 0, 2], \"first\": \"7\", \"blocks\": \"1\"}, {\"ranks\": [1, 2, 0], \"first\": null, \"blocks\": \"0\"}, "
+       "{\"ranks\": [2, 0, 1], \"first\": null, \"blocks\": \"0\"}, {\"ranks\": [2, 1, 0], \"first\": null, \"blocks\": "
+       "\"0\"}]}]}\n"},
       {{0, OutputForm::json, StatusMode::automatic, 1, true},
        none,
-       "{\"n\": 0, \"from\": 1, \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [], \"atlas\": []}\n"},
+       "{\"n\": \"0\", \"from\": \"1\", \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": [], \"atlas\": []}\n"},
   };
   for (auto const& c : cases) EXPECT_EQ(format_report(c.options, c.census), c.report);
 }

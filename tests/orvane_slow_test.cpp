@@ -12,8 +12,8 @@ namespace {
 
 TEST(OrvaneAt2e8, ReportAndCandidate) {
   auto report = test_support::run_program(ORVANE_PATH, "orvane", {"--json", "2e8"});
-  EXPECT_EQ(report.out, "{\"n\": 200000000, \"from\": 1, \"f\": 4, \"next_seen\": 64, \"next_total\": 120, "
-                        "\"cutoffs\": [1, 6, 315, 185910725]}\n");
+  EXPECT_EQ(report.out, "{\"n\": \"200000000\", \"from\": \"1\", \"f\": 4, \"next_seen\": 64, \"next_total\": 120, "
+                        "\"cutoffs\": [\"1\", \"6\", \"315\", \"185910725\"]}\n");
   EXPECT_EQ(report.err, "");
   EXPECT_EQ(report.status, 0);
 

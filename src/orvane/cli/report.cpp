@@ -115,6 +115,20 @@ void append_atlas_lines(std::string& text, Options const& options, Census const&
       });
 }
 
+// A number that may pass 2^53, where JSON readers that use doubles round:
+// a string of its decimal digits, as orvane-frontier writes its integers.
+void append_exact(std::string& text, std::uint64_t n) {
+  text += '"';
+  append_number(text, n);
+  text += '"';
+}
+
+std::string exact(std::uint64_t n) {
+  std::string text;
+  append_exact(text, n);
+  return text;
+}
+
 void append_atlas_json(std::string& text, Options const& options, Census const& census) {
   text.reserve(text.size() + atlas_size(census, 90)); // within atlas_line_bytes
   text += ", \"atlas\": [";
@@ -125,8 +139,8 @@ void append_atlas_json(std::string& text, Options const& options, Census const& 
         text += std::string(first_length ? "" : "]}, ") + "{\"length\": " + to_string(k);
         if (options.counts) {
           std::vector<std::uint64_t> const& blocks = census.blocks[k - 1];
-          text += ", \"strict_blocks\": " + to_string(std::accumulate(blocks.begin(), blocks.end(), std::uint64_t{0})) +
-                  ", \"tie_blocks\": " + to_string(census.tie_blocks[k - 1]);
+          text += ", \"strict_blocks\": " + exact(std::accumulate(blocks.begin(), blocks.end(), std::uint64_t{0})) +
+                  ", \"tie_blocks\": " + exact(census.tie_blocks[k - 1]);
         }
         text += ", \"patterns\": [";
         first_length = false;
@@ -137,12 +151,12 @@ void append_atlas_json(std::string& text, Options const& options, Census const& 
         append_ranks(text, ranks);
         text += ", \"first\": ";
         if (first)
-          append_number(text, first);
+          append_exact(text, first);
         else
           text += "null";
         if (options.counts) {
           text += ", \"blocks\": ";
-          append_number(text, blocks);
+          append_exact(text, blocks);
         }
         text += '}';
         first_pattern = false;
@@ -152,10 +166,13 @@ void append_atlas_json(std::string& text, Options const& options, Census const& 
 
 std::string json(Options const& options, Census const& census) {
   FCensusResult const& r = census.result;
-  std::string text = "{\"n\": " + to_string(options.n) + ", \"from\": " + to_string(options.from) +
+  std::string text = "{\"n\": " + exact(options.n) + ", \"from\": " + exact(options.from) +
                      ", \"f\": " + to_string(r.f) + ", \"next_seen\": " + to_string(r.next_seen) +
                      ", \"next_total\": " + (r.next_total ? to_string(*r.next_total) : "null") + ", \"cutoffs\": [";
-  for (std::size_t i = 0; i < census.cutoffs.size(); ++i) text += (i > 0 ? ", " : "") + to_string(census.cutoffs[i]);
+  for (std::size_t i = 0; i < census.cutoffs.size(); ++i) {
+    if (i > 0) text += ", ";
+    append_exact(text, census.cutoffs[i]);
+  }
   text += "]";
   if (options.lengths) {
     text += ", \"lengths\": [";
