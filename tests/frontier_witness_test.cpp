@@ -315,6 +315,35 @@ TEST(FrontierCli, AnAtlasOfNumbersReadsAsOneOfStrings) {
   EXPECT_EQ(b.err, "");
 }
 
+// --witnesses K --known FILE: what FILE holds is not searched again (a later
+// block given for [1, 3, 2, 0] stays), and every witness found is added to it.
+TEST(FrontierCli, WitnessesGrowTheirFileAndResumeFromIt) {
+  frontier::PariSession const pari;
+  test_support::TempDir const dir;
+  std::optional<frontier::Witness> const later = frontier::certify_block(150345195, 4);
+  ASSERT_TRUE(later && later->ranks == (Ranks{1, 3, 2, 0}));
+  std::string json = "[{\"ranks\": [1, 3, 2, 0], \"end\": \"150345195\", \"members\": [";
+  for (std::size_t i = 0; i < 4; ++i) {
+    frontier::FactoredMember const& m = later->members[i];
+    json += std::string(i > 0 ? ", " : "") + "{\"value\": \"" + m.value.get_str() + "\", \"factors\": [";
+    for (std::size_t j = 0; j < m.factors.size(); ++j)
+      json += std::string(j > 0 ? ", " : "") + "[\"" + m.factors[j].first.get_str() + "\", " +
+              std::to_string(m.factors[j].second) + "]";
+    json += "], \"phi\": \"" + m.phi.get_str() + "\"}";
+  }
+  std::string const file = dir.write("known.json", json + "]}]\n");
+  std::vector<std::string> const arguments = {"--witnesses", "4", "--known", file, "--seconds", "2", "-t", "1"};
+  test_support::ProgramResult const first = frontier_program(arguments);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("[1, 3, 2, 0] at 150345195\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("[2, 3, 1, 0] at 185910725\n"), std::string::npos) << first.out;
+  std::string const grown = read_file(file);
+  EXPECT_EQ(std::count(grown.begin(), grown.end(), '\n'), 6) << grown; // the six orders a census to 10^6 misses
+  test_support::ProgramResult const again = frontier_program(arguments);
+  EXPECT_EQ(again.out, first.out);
+  EXPECT_EQ(read_file(file), grown);
+}
+
 // SIGINT or SIGTERM during a search: what it found is printed, it says it was
 // interrupted, and the status is 128 + the signal.
 TEST(FrontierCli, AStopSignalPrintsWhatWasFound) {

@@ -20,10 +20,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace frontier {
@@ -118,6 +120,46 @@ std::variant<std::vector<Ranks>, std::string> unseen_patterns(Options const& opt
   return unseen;
 }
 
+// The witnesses of a --known file that a run of --witnesses grows: read
+// (each verified) when it exists, and written again whole after each new
+// witness, through a temporary file renamed over it.
+struct GrowingWitnesses {
+  std::string path;
+  std::vector<Witness> list;
+
+  std::optional<std::string> load() {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt; // a new file
+    auto read = read_witnesses(path);
+    if (auto* why = std::get_if<std::string>(&read)) return *why;
+    list = std::move(std::get<std::vector<Witness>>(read));
+    return std::nullopt;
+  }
+
+  Witness const* find(Ranks const& ranks) const {
+    for (Witness const& w : list)
+      if (w.ranks == ranks) return &w;
+    return nullptr;
+  }
+
+  std::optional<std::string> add(Witness const& witness) {
+    list.push_back(witness);
+    std::string json = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) json += (i > 0 ? ",\n " : "") + witness_json(list[i]);
+    json += "]\n";
+    std::string const temporary = path + ".new";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << json;
+      out.flush();
+      if (!out) return "cannot write '" + temporary + "': " + std::strerror(errno);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+      return "cannot write '" + path + "': " + std::strerror(errno);
+    return std::nullopt;
+  }
+};
+
 int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes) {
   auto unseen = unseen_patterns(options, options.witnesses);
   if (auto* why = std::get_if<std::string>(&unseen)) return fail(*why);
@@ -125,12 +167,22 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
   if (patterns.empty() && !options.json)
     return print("the census saw every pattern of length " + std::to_string(options.witnesses) +
                  ": no witness to search for\n");
+  GrowingWitnesses known{options.known.value_or(""), {}};
+  if (options.known)
+    if (std::optional<std::string> why = known.load()) return fail(*why);
   catch_stop_signals();
   std::string json = "[";
   bool all_found = true;
   std::size_t done = 0;
   for (Ranks const& ranks : patterns) {
-    SearchResult const result = search(ranks, options, primes);
+    SearchResult result;
+    if (Witness const* have = known.find(ranks)) { // certified before: not searched again
+      result.witness = *have;
+    } else {
+      result = search(ranks, options, primes);
+      if (result.witness && options.known)
+        if (std::optional<std::string> why = known.add(*result.witness)) return fail(*why);
+    }
     ++done;
     all_found = all_found && result.witness.has_value();
     if (options.json) { // JSON as one list at the end
@@ -146,7 +198,8 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
   if (stop_signal() != 0) {
     if (options.json) print(json + "]\n");
     return interrupted(std::to_string(done) + " of " + std::to_string(patterns.size()) +
-                       " patterns searched (the last one cut short)");
+                       " patterns searched (the last one cut short)" +
+                       (options.known ? "; the witnesses found are in '" + *options.known + "'" : std::string()));
   }
   int const status = options.json ? print(json + "]\n") : 0;
   return status != 0 ? status : all_found ? 0 : 1;

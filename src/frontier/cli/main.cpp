@@ -21,7 +21,7 @@ does, and the first cutoff of a length, proven
 Usage: orvane-frontier --bounds K [--json] [--threads T] [--nodes N]
        orvane-frontier --pattern "[r0, r1, ...]" [--json] [--nodes N]
        orvane-frontier --witness "[r0, r1, ...]" [--seconds S] [--below X] [--json] [--threads T]
-       orvane-frontier --witnesses K [--atlas FILE] [--seconds S] [--json] [--threads T]
+       orvane-frontier --witnesses K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T]
        orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
        orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
        orvane-frontier --check FILE [--threads T]
@@ -53,7 +53,10 @@ Options:
                      "[r0, ...] at e", then each member, its factorisation
                      and its totient (status 1 when none is found)
       --witnesses K  a witness of each pattern of length K that the census
-                     did not see (--atlas FILE, or a census to 10^6 here)
+                     did not see (--atlas FILE, or a census to 10^6 here);
+                     with --known FILE, the witnesses in FILE are not
+                     searched again and each one found is added to FILE,
+                     so a run stopped resumes where it was
       --bracket K    each pattern's first end from the census, or the
                      interval from its bound to its least witness, then
                      "the first cutoff of length K is at least L and at most U"

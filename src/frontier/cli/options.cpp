@@ -162,7 +162,7 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       {options.length != 0, "--bounds K", {"--json", "--threads", "--nodes"}},
       {options.single.has_value(), "--pattern P", {"--json", "--nodes"}},
       {options.witness.has_value(), "--witness P", {"--seconds", "--below", "--json", "--threads"}},
-      {options.witnesses != 0, "--witnesses K", {"--atlas", "--seconds", "--json", "--threads"}},
+      {options.witnesses != 0, "--witnesses K", {"--atlas", "--known", "--seconds", "--json", "--threads"}},
       {options.bracket != 0, "--bracket K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
       {options.cutoff != 0, "--cutoff K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
       {options.check.has_value(), "--check FILE", {"--threads"}},
