@@ -94,6 +94,47 @@ int interrupted(std::string const& what) {
   return 128 + signal;
 }
 
+// On a terminal, "patterns done D of T, R a minute, about M min left" on
+// standard error, redrawn as each bound is found and erased at the end.
+class BoundsProgress {
+public:
+  explicit BoundsProgress(std::size_t total)
+      : total_(total), terminal_(::isatty(STDERR_FILENO) != 0), start_(std::chrono::steady_clock::now()) {}
+  ~BoundsProgress() {
+    if (terminal_) write_all(STDERR_FILENO, "\r\033[K");
+  }
+  BoundsProgress(BoundsProgress const&) = delete;
+  BoundsProgress& operator=(BoundsProgress const&) = delete;
+  void step() {
+    ++done_;
+    if (!terminal_) return;
+    write_all(STDERR_FILENO, "\r\033[K");
+    if (done_ == total_) return;
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    double const left = seconds / static_cast<double>(done_) * static_cast<double>(total_ - done_);
+    write_all(STDERR_FILENO, "patterns done " + std::to_string(done_) + " of " + std::to_string(total_) + ", " +
+                                 std::to_string(static_cast<long>(static_cast<double>(done_) * 60 / seconds)) +
+                                 " a minute, about " + std::to_string(static_cast<long>(left / 60)) + " min left");
+  }
+  // Clears the line before other output.
+  void clear() const {
+    if (terminal_) write_all(STDERR_FILENO, "\r\033[K");
+  }
+
+private:
+  std::size_t total_, done_ = 0;
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// The bounds of every pattern of length k, with progress on a terminal.
+BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::vector<Ranks> patterns = patterns_of_length(k);
+  BoundsProgress progress(patterns.size());
+  return bounds_table(std::move(patterns), primes, options.threads, options.node_limit,
+                      [&](std::size_t, BoundsTable const&) { progress.step(); });
+}
+
 SearchResult search(Ranks const& ranks, Options const& options, std::vector<std::uint32_t> const& primes) {
   bool const terminal = ::isatty(STDERR_FILENO) != 0;
   SearchResult result =
@@ -226,7 +267,7 @@ int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes
   if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
   std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
   CensusAtlas const& census = std::get<CensusAtlas>(atlas);
-  BoundsTable const bounds = bounds_table(patterns_of_length(k), primes, options.threads, options.node_limit);
+  BoundsTable const bounds = bounds_of_length(k, options, primes);
   for (auto const& [ranks, first] : census.first) {
     if (first || best.count(ranks)) continue;
     SearchResult result = search(ranks, options, primes);
@@ -263,7 +304,7 @@ int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes)
     if (result.witness) best[ranks] = std::move(*result.witness);
   }
   // The largest proven bound of an order is a lower bound of the cutoff.
-  BoundsTable const bounds = bounds_table(patterns_of_length(k), primes, options.threads, options.node_limit);
+  BoundsTable const bounds = bounds_of_length(k, options, primes);
   CutoffCertificate const certificate = prove_cutoff(k, std::move(census), census_to, std::move(best),
                                                      bounds.cutoff_at_least, primes, options.node_limit);
   return print(options.json ? cutoff_json(certificate) : cutoff_text(certificate));
@@ -292,30 +333,24 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   bool const whole_length = !options.single;
   std::vector<Ranks> patterns = whole_length ? patterns_of_length(options.length) : std::vector<Ranks>{*options.single};
   std::size_t const total = patterns.size();
-  bool const terminal = ::isatty(STDERR_FILENO) != 0;
-  auto const start = std::chrono::steady_clock::now();
   std::vector<bool> have(total, false);
-  std::size_t printed = 0, done = 0;
+  std::size_t printed = 0;
   int status = 0;
-  // Each line as soon as it and every line before it are decided (text), and
-  // the patterns done with the time left on a terminal.
+  BoundsProgress progress(total);
+  // Each line as soon as it and every line before it are decided (text).
   auto found = [&](std::size_t index, BoundsTable const& table) {
     have[index] = true;
-    ++done;
-    if (terminal) write_all(STDERR_FILENO, "\r\033[K");
     std::string lines;
     for (; !options.json && printed < total && have[printed]; ++printed)
       lines += bound_line(table.patterns[printed], table.bounds[printed]);
-    if (!lines.empty() && status == 0) status = print(lines);
-    if (terminal && done < total) {
-      double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      double const left = seconds / static_cast<double>(done) * static_cast<double>(total - done);
-      write_all(STDERR_FILENO, "patterns done " + std::to_string(done) + " of " + std::to_string(total) + ", " +
-                                   std::to_string(static_cast<long>(static_cast<double>(done) * 60 / seconds)) +
-                                   " a minute, about " + std::to_string(static_cast<long>(left / 60)) + " min left");
+    if (!lines.empty() && status == 0) {
+      progress.clear();
+      status = print(lines);
     }
+    progress.step();
   };
   BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found);
+  progress.clear();
   if (options.json) return print(bounds_json(table, whole_length));
   if (whole_length && status == 0) status = print(cutoff_bound_line(table));
   return status;
