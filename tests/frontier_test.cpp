@@ -268,6 +268,18 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
   }
 }
 
+// SIGINT during --bounds: every pattern done is printed (those after a search
+// still under way too), and it says how many.
+TEST(FrontierCli, AStopSignalDuringBoundsLosesNoLine) {
+  test_support::RunOptions run;
+  run.interrupt_after_ms = 2000;
+  test_support::ProgramResult const got = test_support::run_program(
+      FRONTIER_PATH, "orvane-frontier", {"--bounds", "6", "--nodes", "20000", "-t", "2"}, run);
+  EXPECT_EQ(got.status, 130);
+  std::size_t const lines = static_cast<std::size_t>(std::count(got.out.begin(), got.out.end(), '\n'));
+  EXPECT_EQ(got.err, "orvane-frontier: interrupted by SIGINT: " + std::to_string(lines) + " of 720 patterns done\n");
+}
+
 // F(n) from the known cutoffs: the census's F wherever it can count, the
 // certificate's cutoff either side, and never more than is proven.
 TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {

@@ -17,15 +17,20 @@
 #include "witness_report.hpp"
 #include "witness_search.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <pthread.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace frontier {
@@ -334,22 +339,56 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   std::vector<Ranks> patterns = whole_length ? patterns_of_length(options.length) : std::vector<Ranks>{*options.single};
   std::size_t const total = patterns.size();
   std::vector<bool> have(total, false);
-  std::size_t printed = 0;
+  std::vector<std::string> lines(total);
+  std::size_t printed = 0, done = 0;
   int status = 0;
+  std::mutex output; // the lines, and who prints them
   BoundsProgress progress(total);
   // Each line as soon as it and every line before it are decided (text).
   auto found = [&](std::size_t index, BoundsTable const& table) {
+    std::lock_guard const lock(output);
     have[index] = true;
-    std::string lines;
-    for (; !options.json && printed < total && have[printed]; ++printed)
-      lines += bound_line(table.patterns[printed], table.bounds[printed]);
-    if (!lines.empty() && status == 0) {
+    lines[index] = bound_line(table.patterns[index], table.bounds[index]);
+    ++done;
+    std::string ready;
+    for (; !options.json && printed < total && have[printed]; ++printed) ready += lines[printed];
+    if (!ready.empty() && status == 0) {
       progress.clear();
-      status = print(lines);
+      status = print(ready);
     }
     progress.step();
   };
+  // SIGINT or SIGTERM: a thread of its own (the signals blocked in all the
+  // others) prints the patterns done but not yet printed, says so, and ends
+  // the process; a search under way cannot be cut short with its bound.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  catch_stop_signals(); // never run while blocked, but says the signals are taken care of
+  std::atomic<bool> finished{false};
+  std::thread watcher([&] {
+    int signal = 0;
+    ::sigwait(&stops, &signal);
+    if (finished.load()) return;
+    std::lock_guard const lock(output);
+    progress.clear();
+    std::string rest;
+    for (std::size_t i = printed; i < total; ++i)
+      if (have[i] && !options.json) rest += lines[i];
+    if (!rest.empty()) write_all(STDOUT_FILENO, rest);
+    write_all(STDERR_FILENO, std::string("orvane-frontier: interrupted by ") +
+                                 (signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": " + std::to_string(done) + " of " +
+                                 std::to_string(total) + " patterns done" +
+                                 (options.json ? " (JSON is written only when all are)" : "") + "\n");
+    std::_Exit(128 + signal);
+  });
   BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found);
+  finished = true;
+  ::pthread_kill(watcher.native_handle(), SIGTERM); // wakes the watcher, which returns
+  watcher.join();
+  ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
   progress.clear();
   if (options.json) return print(bounds_json(table, whole_length));
   if (whole_length && status == 0) status = print(cutoff_bound_line(table));
