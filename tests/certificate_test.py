@@ -230,6 +230,7 @@ with tempfile.TemporaryDirectory() as scratch:
         ("a reach of 10^3000", dict(empty_five, reach="1" + "0" * 3000), None,
          "the reach has more than 1024 bits, past what the check lists"),
         ("nested 100000 deep", "[" * 100000 + "]" * 100000, None, None),
+        ("a number past the range of a double", '{"length": 1e400}', None, None),
         ("not an object", "[]", None, "it is not a certificate of orvane-frontier --cutoff --json"),
     ]
     for what, honest, change, why in cases:

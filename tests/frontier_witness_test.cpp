@@ -237,7 +237,7 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
       {{"--bracket", "4", "--atlas", dir.write("text.json", "[0, 1] first at 3\n")},
        "",
        "orvane-frontier: error: '" + dir.path() +
-           "/text.json' is not JSON: unexpected text after the value at byte 7\n",
+           "/text.json' is not JSON: a syntax error near byte 9\n",
        1},
       {{"--bracket", "4"},
        "",

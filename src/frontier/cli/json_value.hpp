@@ -9,8 +9,8 @@
 
 namespace frontier {
 
-// A JSON value as read: numbers are kept as their text, so that integers of
-// any size pass through exactly.
+// A JSON value as read (by nlohmann's parser): numbers are kept as their
+// text, so that integers pass through exactly.
 struct JsonValue {
   struct Number {
     std::string text;
@@ -22,7 +22,8 @@ struct JsonValue {
   JsonValue const* member(std::string const& name) const; // nullptr unless an object with that member
 };
 
-// The value of a whole JSON text, or why it is not one (with the byte offset).
+// The value of a whole JSON text, or why it is not one (with the byte
+// offset), nested at most 64 levels deep.
 std::variant<JsonValue, std::string> parse_json(std::string const& text);
 
 } // namespace frontier
