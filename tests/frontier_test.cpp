@@ -317,6 +317,9 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, 0);
   }
+  // A base past a double's range is sized in integers, not refused.
+  std::string const wide = "1" + std::string(400, '0') + "^1";
+  EXPECT_TRUE(frontier_program({"--at", wide}).out.starts_with("F(" + wide + ") = 5: "));
   // The lower end of length 6 is that order's proven bound.
   EXPECT_EQ(frontier::pattern_bound(frontier::length_six_dearest(), primes(), frontier::length_six_nodes).below,
             sixth.at_least);

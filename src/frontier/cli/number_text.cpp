@@ -5,7 +5,6 @@
 // Cost: linear in the digits of the result.
 #include "number_text.hpp"
 
-#include <cmath>
 #include <string_view>
 
 namespace frontier {
@@ -23,11 +22,16 @@ std::variant<mpz_class, std::string> power(mpz_class const& base, std::string_vi
   if (exponent_text.size() > 9) return std::string("larger than 10^") + std::to_string(most_typed_digits);
   unsigned long const exponent = std::stoul(std::string(exponent_text));
   if (base <= 1 || exponent == 0) return exponent == 0 ? mpz_class(1) : base;
-  double const digits = static_cast<double>(exponent) * std::log10(base.get_d());
-  if (digits > static_cast<double>(most_typed_digits))
-    return std::string("larger than 10^") + std::to_string(most_typed_digits);
+  // A base of d digits gives at least (d − 1)·B + 1 digits, and any base ≥ 2
+  // at least 0.3·B: past either, it is too large before it is computed (in
+  // integers, so a base past a double's range is sized right); what is
+  // computed has at most four times the limit's digits, and is checked.
+  std::string const too_large = "larger than 10^" + std::to_string(most_typed_digits);
+  unsigned long const digits = mpz_sizeinbase(base.get_mpz_t(), 10);
+  if ((digits - 1) * exponent > most_typed_digits || exponent > 4 * most_typed_digits) return too_large;
   mpz_class result;
   mpz_pow_ui(result.get_mpz_t(), base.get_mpz_t(), exponent);
+  if (mpz_sizeinbase(result.get_mpz_t(), 10) > most_typed_digits + 1) return too_large;
   return result;
 }
 
