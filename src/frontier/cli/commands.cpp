@@ -92,8 +92,7 @@ int fail(std::string const& why) {
 }
 
 // After a stop signal: says so on standard error, and the status to end with.
-int interrupted(std::string const& what) {
-  int const signal = stop_signal();
+int interrupted(std::string const& what, int signal = stop_signal()) {
   write_all(STDERR_FILENO, std::string("orvane-frontier: interrupted by ") +
                                (signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": " + what + "\n");
   return 128 + signal;
@@ -378,11 +377,9 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
     for (std::size_t i = printed; i < total; ++i)
       if (have[i] && !options.json) rest += lines[i];
     if (!rest.empty()) write_all(STDOUT_FILENO, rest);
-    write_all(STDERR_FILENO, std::string("orvane-frontier: interrupted by ") +
-                                 (signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": " + std::to_string(done) + " of " +
-                                 std::to_string(total) + " patterns done" +
-                                 (options.json ? " (JSON is written only when all are)" : "") + "\n");
-    std::_Exit(128 + signal);
+    std::_Exit(interrupted(std::to_string(done) + " of " + std::to_string(total) + " patterns done" +
+                               (options.json ? " (JSON is written only when all are)" : ""),
+                           signal));
   });
   BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found);
   finished = true;
