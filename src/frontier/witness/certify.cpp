@@ -36,7 +36,8 @@ bool proven_prime(mpz_class const& p) {
   bool failed = false;
   pari_CATCH(CATCH_ALL) { failed = true; }
   pari_TRY { prime = isprime(n); }
-  pari_ENDCATCH if (failed) pari_failed(top);
+  pari_ENDCATCH;
+  if (failed) pari_failed(top);
   set_avma(top);
   return prime != 0;
 }
@@ -64,7 +65,8 @@ FactoredMember factored(mpz_class const& n) {
   bool failed = false;
   pari_CATCH(CATCH_ALL) { failed = true; }
   pari_TRY { table = Z_factor(x); }
-  pari_ENDCATCH if (failed) pari_failed(top);
+  pari_ENDCATCH;
+  if (failed) pari_failed(top);
   GEN const primes = gel(table, 1);
   GEN const exponents = gel(table, 2);
   for (long i = 1; i < lg(primes); ++i)
