@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pattern_bound.hpp"
+#include "pattern_text.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -36,18 +36,10 @@ struct UsageError {
   std::string message;
 };
 
-// The longest pattern the frontier takes.
-inline constexpr std::size_t max_pattern_length = 8;
-
 // The default number of nodes a search may expand before it settles for the
 // least bound still open.
 constexpr std::uint64_t default_node_limit = 400000;
 
 std::variant<Options, UsageError> parse_options(std::vector<std::string> const& arguments, unsigned hardware_threads);
-
-// "[4, 3, 2, 1, 0]" (spaces optional) as ranks, or why it is not a strict pattern.
-std::variant<Ranks, std::string> parse_pattern(std::string const& text);
-
-std::string pattern_text(Ranks const& ranks);
 
 } // namespace frontier

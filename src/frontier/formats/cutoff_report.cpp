@@ -4,8 +4,8 @@
 
 #include "bounds_table.hpp"
 #include "inputs.hpp"
-#include "options.hpp"
 #include "pattern_bound.hpp"
+#include "pattern_text.hpp"
 #include "witness_report.hpp"
 
 #include <algorithm>

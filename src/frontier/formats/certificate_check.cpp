@@ -10,8 +10,8 @@
 #include "cutoff_report.hpp"
 
 #include "inputs.hpp"
-#include "options.hpp"
 #include "pattern_bound.hpp"
+#include "pattern_text.hpp"
 
 #include <orvane/census.hpp>
 

@@ -4,7 +4,7 @@
 #include "inputs.hpp"
 
 #include "json_value.hpp"
-#include "options.hpp"
+#include "pattern_text.hpp"
 
 #include <sys/stat.h>
 

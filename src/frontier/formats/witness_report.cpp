@@ -2,7 +2,7 @@
 // totient, big integers as decimal digits (JSON strings).
 #include "witness_report.hpp"
 
-#include "options.hpp"
+#include "pattern_text.hpp"
 
 namespace frontier {
 

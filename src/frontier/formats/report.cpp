@@ -2,7 +2,7 @@
 // may pass 2^53 are JSON strings of decimal digits.
 #include "report.hpp"
 
-#include "options.hpp"
+#include "pattern_text.hpp"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 // upper ends (unknown while a pattern lacks a witness).
 #include "bracket.hpp"
 
-#include "options.hpp"
+#include "pattern_text.hpp"
 
 #include <algorithm>
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pattern_bound.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace frontier {
+
+// The longest pattern the frontier takes.
+inline constexpr std::size_t max_pattern_length = 8;
+
+// A count written in at most 19 decimal digits, or nothing.
+std::optional<std::uint64_t> parse_count(std::string const& text);
+
+// "[4, 3, 2, 1, 0]" (spaces optional) as ranks, or why it is not a strict pattern.
+std::variant<Ranks, std::string> parse_pattern(std::string const& text);
+
+// Ranks as "[r0, r1, ...]".
+std::string pattern_text(Ranks const& ranks);
+
+} // namespace frontier
