@@ -23,7 +23,7 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
 }
 
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                         std::uint64_t node_limit, BoundFound const& found) {
+                         std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop) {
   BoundsTable table;
   table.patterns = std::move(patterns);
   table.bounds.resize(table.patterns.size());
@@ -32,7 +32,8 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
   std::mutex reporting;
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < table.patterns.size();) {
-      PatternBound bound = pattern_bound(table.patterns[i], primes, node_limit);
+      if (stop && stop->load()) return;
+      PatternBound bound = pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop);
       std::lock_guard const lock(reporting);
       table.bounds[i] = std::move(bound);
       if (found) found(i, table);

@@ -2,6 +2,7 @@
 
 #include "pattern_bound.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,11 @@ struct BoundsTable {
 using BoundFound = std::function<void(std::size_t index, BoundsTable const& table)>;
 
 // The bound of each of the given patterns, on `threads` threads; the table is
-// the same for any number of threads.
+// the same for any number of threads. When *stop is set (from another
+// thread), the searches under way end within a node and no other starts:
+// the table is then incomplete, to be thrown away.
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                         std::uint64_t node_limit, BoundFound const& found = {});
+                         std::uint64_t node_limit, BoundFound const& found = {},
+                         std::atomic<bool> const* stop = nullptr);
 
 } // namespace frontier

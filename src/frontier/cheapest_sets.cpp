@@ -345,7 +345,7 @@ std::optional<mpz_class> family_value(SetProblem const& problem, Cheapest const&
 }
 
 Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
-                       std::uint64_t node_limit) {
+                       std::uint64_t node_limit, std::atomic<bool> const* stop) {
   std::size_t first = primes.size();
   for (SetProblem const& problem : problems) first = std::min(first, problem.first_prime);
   Supply const supply(primes, first);
@@ -366,7 +366,8 @@ Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std:
     queue.pop_back();
     SetProblem const& problem = problems[node->problem];
     if (node->member == problem.members.size()) return result_of(*node, primes, true, expanded);
-    if (expanded == node_limit) return result_of(*node, primes, false, expanded);
+    if (expanded == node_limit || (stop && stop->load(std::memory_order_relaxed)))
+      return result_of(*node, primes, false, expanded);
     ++expanded;
 
     std::size_t const m = node->member;

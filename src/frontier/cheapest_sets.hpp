@@ -2,6 +2,7 @@
 
 #include "ratio.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -57,9 +58,10 @@ struct Cheapest {
 // The least value of a family over all the problems, by best-first search
 // over the primes each member takes. When node_limit nodes have been
 // expanded, or the list of primes runs out, the least bound still open is
-// returned, which no family beats (exact is then false).
+// returned, which no family beats (exact is then false); so also when
+// *stop is set (from another thread).
 Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
-                       std::uint64_t node_limit);
+                       std::uint64_t node_limit, std::atomic<bool> const* stop = nullptr);
 
 // The value the search's family of `found` (found on a problem with the same
 // members and primes) has in `problem`, whose bounds are at least as tight,

@@ -148,7 +148,7 @@ unsigned long case_modulus(std::size_t k) {
 }
 
 PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
-                           std::optional<unsigned> alignment) {
+                           std::optional<unsigned> alignment, std::atomic<bool> const* stop) {
   std::size_t const k = ranks.size();
   unsigned long const modulus = case_modulus(k);
   PatternBound result;
@@ -163,7 +163,7 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
   };
   std::vector<SetProblem> problems = problems_for(least);
   for (;;) {
-    Cheapest const found = cheapest_sets(problems, primes, node_limit);
+    Cheapest const found = cheapest_sets(problems, primes, node_limit, stop);
     ++result.rounds;
     result.nodes += found.nodes;
     if (result.rounds == 1 || found.bound > result.below) { // every round's bound holds; keep the largest
@@ -174,7 +174,7 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
     // A search cut short gains little from tighter bounds: its least open
     // key, not the slack, limits it.
     mpz_class const next = found.bound - (k - 1);
-    if (!found.exact || next <= least || result.rounds == 64) break;
+    if (!found.exact || next <= least || result.rounds == 64 || (stop && stop->load())) break;
     least = next;
     problems = problems_for(least);
     // When the family found is still there with the same value under the

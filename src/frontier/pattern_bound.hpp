@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +27,10 @@ struct PatternBound {
 // the bound allows grows.
 // With an alignment (k ≥ 3), only the cases with m ≡ alignment (mod 6): a
 // bound of the blocks with the order and that residue of m.
+// When *stop is set (from another thread), the search ends within a node
+// with the bound it has (a bound still, but not the method's best).
 PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
-                           std::optional<unsigned> alignment = std::nullopt);
+                           std::optional<unsigned> alignment = std::nullopt, std::atomic<bool> const* stop = nullptr);
 
 // The product of the primes up to k: the modulus of the cases.
 unsigned long case_modulus(std::size_t k);

@@ -250,17 +250,11 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
   return status != 0 ? status : all_found ? 0 : 1;
 }
 
-// Witnesses given back (each verified as it is read), best first; an error names the file.
+// Witnesses given back (each verified as it is read), the least of each
+// pattern; an error names the file.
 std::variant<std::map<Ranks, Witness>, std::string> known_witnesses(Options const& options) {
-  std::map<Ranks, Witness> best;
-  if (!options.known) return best;
-  auto known = read_witnesses(*options.known);
-  if (auto* why = std::get_if<std::string>(&known)) return *why;
-  for (Witness& witness : std::get<std::vector<Witness>>(known)) {
-    auto const have = best.find(witness.ranks);
-    if (have == best.end() || witness.end < have->second.end) best[witness.ranks] = std::move(witness);
-  }
-  return best;
+  if (!options.known) return std::map<Ranks, Witness>{};
+  return least_witnesses(*options.known);
 }
 
 int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes) {
@@ -292,15 +286,10 @@ int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes)
     auto atlas = read_atlas(*options.atlas, k);
     if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
     census_to = std::get<CensusAtlas>(atlas).n;
-    for (auto const& [ranks, first] : std::get<CensusAtlas>(atlas).first) {
-      if (!first) continue;
-      std::optional<Witness> block = certify_block(*first, k);
-      if (!block || block->ranks != ranks)
-        return fail("the atlas says " + pattern_text(ranks) + " first ends at " + first->get_str() +
-                    ", but that block has another order");
-      census[ranks] = std::move(*block);
-      best.erase(ranks);
-    }
+    auto blocks = census_blocks(std::get<CensusAtlas>(atlas), k);
+    if (auto* why = std::get_if<std::string>(&blocks)) return fail(*why);
+    census = std::move(std::get<std::map<Ranks, Witness>>(blocks));
+    for (auto const& [ranks, block] : census) best.erase(ranks);
   }
   for (Ranks const& ranks : patterns_of_length(k)) {
     if (best.count(ranks) || census.count(ranks)) continue;

@@ -99,7 +99,7 @@ std::optional<std::string> check_anchoring(JsonValue const& entry, std::size_t k
     unsigned const a = static_cast<unsigned>(n[0]->get_ui());
     covered[a] = true;
     nodes_left -= n[2]->get_ui();
-    PatternBound const again = pattern_bound(*ranks, primes, n[2]->get_ui(), a);
+    PatternBound const again = pattern_bound(*ranks, primes, n[2]->get_ui(), a, limits.stop);
     if (again.below != *n[1] || !(again.below > c.blocks.reach))
       return "the bound of " + name + " with m ≡ " + n[0]->get_str() + " (mod 6) is " + again.below.get_str() +
              ", not " + n[1]->get_str() + " past the reach";
@@ -119,7 +119,7 @@ std::optional<std::string> check_anchoring(JsonValue const& entry, std::size_t k
 // The census's first ends, computed again by the census where it can reach;
 // past that, its blocks count only as blocks that occur.
 std::optional<std::string> check_census(JsonValue::Array const& census, mpz_class const& census_to, std::size_t k,
-                                        unsigned threads, std::uint64_t census_limit, CutoffCertificate& c) {
+                                        unsigned threads, CertificateLimits const& limits, CutoffCertificate& c) {
   std::map<Ranks, Witness> listed;
   for (JsonValue const& item : census) {
     auto parsed = read_witness(item, k, MayBe::block);
@@ -129,11 +129,22 @@ std::optional<std::string> check_census(JsonValue::Array const& census, mpz_clas
     if (!listed.emplace(w.ranks, w).second) return pattern_text(w.ranks) + " is listed twice in the census";
   }
   c.census_to = census_to;
-  if (!census_to.fits_ulong_p() || census_to.get_ui() > census_limit) {
+  if (!census_to.fits_ulong_p() || census_to.get_ui() > limits.census_limit) {
     for (auto& [ranks, w] : listed) c.others.emplace(ranks, std::move(w));
     return std::nullopt;
   }
-  orvane::Census const again = orvane::census({.from = 1, .n = census_to.get_ui(), .lengths = k}, {}, threads);
+  struct Stopped {};
+  orvane::CensusHooks hooks;
+  if (limits.stop)
+    hooks.watch = [&](orvane::CensusRecord const&) {
+      if (limits.stop->load()) throw Stopped{}; // ends the census's threads too
+    };
+  orvane::Census again;
+  try {
+    again = orvane::census({.from = 1, .n = census_to.get_ui(), .lengths = k}, hooks, threads);
+  } catch (Stopped const&) {
+    return std::string("stopped");
+  }
   std::vector<std::uint64_t> const& first_ends = again.first_ends.at(k - 1);
   for (auto const& [ranks, w] : listed) {
     std::uint64_t const end = first_ends.at(lexicographic_index(ranks));
@@ -252,8 +263,7 @@ Result check_certificate(JsonValue const& json, std::vector<std::uint32_t> const
   }
 
   // The census's first ends, and a block of each other order.
-  if (std::optional<std::string> why = check_census(*census, *census_to, k, threads, limits.census_limit, c))
-    return *why;
+  if (std::optional<std::string> why = check_census(*census, *census_to, k, threads, limits, c)) return *why;
   std::set<Ranks> other_orders;
   for (JsonValue const& item : *others) {
     auto parsed = read_witness(item, k, MayBe::block);

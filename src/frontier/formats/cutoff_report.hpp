@@ -5,6 +5,7 @@
 
 #include <gmpxx.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct CertificateLimits {
   std::size_t most_factored = std::size_t{1} << 16;
   std::uint64_t node_budget = 2000000;
   std::uint64_t census_limit = 100000000000;
+  // When set (from another thread), the check ends early with a refusal
+  // that means nothing: the caller that set it throws the result away.
+  std::atomic<bool> const* stop = nullptr;
 };
 
 // Reads a certificate that --cutoff --json printed and checks every claim

@@ -182,4 +182,28 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
   return witnesses;
 }
 
+std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path) {
+  auto read = read_witnesses(path);
+  if (auto* why = std::get_if<std::string>(&read)) return *why;
+  std::map<Ranks, Witness> least;
+  for (Witness& witness : std::get<std::vector<Witness>>(read)) {
+    auto const have = least.find(witness.ranks);
+    if (have == least.end() || witness.end < have->second.end) least[witness.ranks] = std::move(witness);
+  }
+  return least;
+}
+
+std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas const& atlas, std::size_t k) {
+  std::map<Ranks, Witness> blocks;
+  for (auto const& [ranks, first] : atlas.first) {
+    if (!first) continue;
+    std::optional<Witness> block = certify_block(*first, k);
+    if (!block || block->ranks != ranks)
+      return "the atlas says " + pattern_text(ranks) + " first ends at " + first->get_str() +
+             ", but that block has another order";
+    blocks[ranks] = std::move(*block);
+  }
+  return blocks;
+}
+
 } // namespace frontier

@@ -26,6 +26,14 @@ std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::
 // skipped), each checked again from its own numbers; or why the file cannot be used.
 std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path);
 
+// The least witness of each pattern in a witnesses file (each verified as it
+// is read), or why the file cannot be used.
+std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path);
+
+// The census's first blocks of an atlas, each factored and certified, or
+// which first end has another order.
+std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas const& atlas, std::size_t k);
+
 struct JsonValue;
 
 // The largest file the frontier reads: a certificate of length 5 is 100 KB.

@@ -1,0 +1,282 @@
+// <orvane/frontier.hpp>: the frontier's library behind plain values. Each
+// call checks its input, runs the proofs and searches of the library on the
+// frontier's thread (frontier_thread.cpp) and converts what they give. The
+// command line is another caller of the same proofs and file formats.
+//
+// Memory: the list of primes up to 10^6 (78498 of them, 314 KB, made once)
+// and what each proof or search allocates.
+#include <orvane/frontier.hpp>
+
+#include "bounds_table.hpp"
+#include "bracket.hpp"
+#include "cutoff_proof.hpp"
+#include "cutoff_report.hpp"
+#include "first_cutoffs.hpp"
+#include "frontier_thread.hpp"
+#include "inputs.hpp"
+#include "json_value.hpp"
+#include "number_text.hpp"
+#include "pattern_text.hpp"
+#include "primes.hpp"
+#include "witness_search.hpp"
+
+#include <algorithm>
+
+namespace orvane::frontier {
+namespace {
+
+using ::frontier::Job;
+using ::frontier::run_on_frontier_thread;
+using ::frontier::Witness;
+
+std::vector<std::uint32_t> const& primes() {
+  static std::vector<std::uint32_t> const list = ::frontier::primes_up_to(1000000);
+  return list;
+}
+
+void require_length(std::size_t k) {
+  if (k < 2 || k > longest_pattern)
+    throw std::invalid_argument("the length must be 2 to " + std::to_string(longest_pattern) + ", not " +
+                                std::to_string(k));
+}
+
+void require_pattern(Ranks const& ranks) {
+  require_length(ranks.size());
+  std::vector<bool> seen(ranks.size(), false);
+  for (unsigned rank : ranks) {
+    if (rank >= ranks.size() || seen[rank])
+      throw std::invalid_argument("invalid pattern " + ::frontier::pattern_text(ranks) +
+                                  ": the ranks must be 0 to its length less one, each once");
+    seen[rank] = true;
+  }
+}
+
+void require_nodes(std::uint64_t nodes) {
+  if (nodes == 0) throw std::invalid_argument("the node limit must be at least 1");
+}
+
+template <typename T> T unwrap(std::variant<T, std::string> value) {
+  if (auto* why = std::get_if<std::string>(&value)) throw std::invalid_argument(*why);
+  return std::get<T>(std::move(value));
+}
+
+Bound bound_of(Ranks const& ranks, ::frontier::PatternBound const& b) {
+  return Bound{ranks, b.below, b.reason, b.exact, b.nodes};
+}
+
+Block block_of(Witness const& w) {
+  Block block{w.ranks, w.end, {}};
+  for (auto const& m : w.members) block.members.push_back(Member{m.value, m.factors, m.phi});
+  return block;
+}
+
+Witness witness_of(Block const& b) {
+  Witness w{b.ranks, b.end, {}};
+  for (auto const& m : b.members) w.members.push_back(::frontier::FactoredMember{m.value, m.factors, m.phi});
+  return w;
+}
+
+// The witness search of one pattern, stopping when the job is asked to.
+::frontier::SearchResult search(Ranks const& ranks, double seconds, std::optional<mpz_class> const& below, Job& job,
+                                bool count_time) {
+  ::frontier::SearchLimits limits;
+  limits.seconds = seconds;
+  limits.below = below;
+  limits.threads = job.threads;
+  limits.stop = &job.stop;
+  if (count_time) job.total = static_cast<std::uint64_t>(seconds * 1000);
+  auto watch = [&](::frontier::SearchProgress const&, mpz_class const&, double left) {
+    if (count_time) job.done = static_cast<std::uint64_t>(std::max(0.0, seconds - left) * 1000);
+  };
+  return ::frontier::search_witness(ranks, primes(), limits, watch);
+}
+
+void require_seconds(double seconds) {
+  if (!(seconds >= 0) || seconds > 1e9) throw std::invalid_argument("the seconds must be 0 to 10^9");
+}
+
+std::map<Ranks, Witness> known_of(std::string const& known) {
+  if (known.empty()) return {};
+  return unwrap(::frontier::least_witnesses(known));
+}
+
+} // namespace
+
+Bound bound(Ranks const& ranks, std::uint64_t nodes, Control const& control) {
+  require_pattern(ranks);
+  require_nodes(nodes);
+  Bound result;
+  run_on_frontier_thread(control, [&](Job& job) {
+    job.total = 1;
+    result = bound_of(ranks, ::frontier::pattern_bound(ranks, primes(), nodes, std::nullopt, &job.stop));
+    job.done = 1;
+  });
+  return result;
+}
+
+std::vector<Bound> bounds(std::size_t k, std::uint64_t nodes, Control const& control) {
+  require_length(k);
+  require_nodes(nodes);
+  std::vector<Bound> result;
+  run_on_frontier_thread(control, [&](Job& job) {
+    std::vector<Ranks> patterns = ::frontier::patterns_of_length(k);
+    job.total = patterns.size();
+    auto found = [&](std::size_t, ::frontier::BoundsTable const&) { ++job.done; };
+    ::frontier::BoundsTable const table =
+        ::frontier::bounds_table(std::move(patterns), primes(), job.threads, nodes, found, &job.stop);
+    for (std::size_t i = 0; i < table.patterns.size(); ++i)
+      result.push_back(bound_of(table.patterns[i], table.bounds[i]));
+  });
+  return result;
+}
+
+std::optional<Block> certify(std::size_t k, mpz_class const& end, Control const& control) {
+  require_length(k);
+  if (end < k)
+    throw std::invalid_argument("a block of length " + std::to_string(k) + " ends at " + std::to_string(k) +
+                                " or later, not at " + end.get_str());
+  if (mpz_sizeinbase(end.get_mpz_t(), 10) > ::frontier::max_number_digits)
+    throw std::invalid_argument("the end has more than " + std::to_string(::frontier::max_number_digits) + " digits");
+  std::optional<Block> result;
+  run_on_frontier_thread(control, [&](Job&) {
+    if (std::optional<Witness> const w = ::frontier::certify_block(end, k)) result = block_of(*w);
+  });
+  return result;
+}
+
+std::optional<std::string> refute(Block const& block, Control const& control) {
+  std::size_t const k = block.members.size();
+  if (k < 2 || k > longest_pattern)
+    return "a block has 2 to " + std::to_string(longest_pattern) + " members, not " + std::to_string(k);
+  if (!block.ranks.empty() && block.ranks.size() != k)
+    return "the pattern has " + std::to_string(block.ranks.size()) + " ranks for " + std::to_string(k) + " members";
+  std::optional<std::string> result;
+  run_on_frontier_thread(control, [&](Job&) { result = ::frontier::refute_witness(witness_of(block), k); });
+  return result;
+}
+
+WitnessSearch witness(Ranks const& ranks, double seconds, std::optional<mpz_class> const& below,
+                      Control const& control) {
+  require_pattern(ranks);
+  require_seconds(seconds);
+  WitnessSearch result;
+  run_on_frontier_thread(control, [&](Job& job) {
+    ::frontier::SearchResult const found = search(ranks, seconds, below, job, true);
+    if (found.witness) result.block = block_of(*found.witness);
+    result.timed_out = found.timed_out;
+    result.designs = found.designs;
+    result.designs_scanned = found.designs_scanned;
+    result.blocks_scanned = found.blocks_scanned;
+    result.blocks_factored = found.blocks_factored;
+  });
+  return result;
+}
+
+Cutoff cutoff(std::size_t k, std::string const& atlas, std::string const& known, double seconds, std::uint64_t nodes,
+              Control const& control) {
+  require_length(k);
+  require_seconds(seconds);
+  require_nodes(nodes);
+  Cutoff result;
+  run_on_frontier_thread(control, [&](Job& job) {
+    std::map<Ranks, Witness> best = known_of(known);
+    std::map<Ranks, Witness> census;
+    mpz_class census_to = 0;
+    if (!atlas.empty()) {
+      ::frontier::CensusAtlas const read = unwrap(::frontier::read_atlas(atlas, k));
+      census_to = read.n;
+      census = unwrap(::frontier::census_blocks(read, k));
+      for (auto const& [ranks, block] : census) best.erase(ranks);
+    }
+    std::vector<Ranks> const patterns = ::frontier::patterns_of_length(k);
+    job.total = patterns.size();
+    for (Ranks const& ranks : patterns) {
+      if (job.stop) return;
+      if (!best.count(ranks) && !census.count(ranks))
+        if (std::optional<Witness> w = search(ranks, seconds, std::nullopt, job, false).witness) best[ranks] = *w;
+      ++job.done;
+    }
+    ::frontier::BoundsTable const table =
+        ::frontier::bounds_table(patterns, primes(), job.threads, nodes, {}, &job.stop);
+    if (job.stop) return;
+    ::frontier::CutoffCertificate const c = ::frontier::prove_cutoff(k, std::move(census), census_to, std::move(best),
+                                                                     table.cutoff_at_least, primes(), nodes);
+    result = Cutoff{k, c.cutoff, c.cutoff ? *c.cutoff : c.at_least, c.cutoff ? c.cutoff : c.at_most,
+                    ::frontier::cutoff_json(c)};
+  });
+  return result;
+}
+
+Check check(std::string const& certificate_json, Control const& control) {
+  Check result;
+  if (certificate_json.size() > ::frontier::max_file_bytes) {
+    result.reason = "the certificate is larger than " + std::to_string(::frontier::max_file_bytes >> 20) +
+                    " MiB, more than any certificate needs";
+    return result;
+  }
+  auto parsed = ::frontier::parse_json(certificate_json);
+  if (auto* why = std::get_if<std::string>(&parsed)) {
+    result.reason = "not JSON: " + *why;
+    return result;
+  }
+  run_on_frontier_thread(control, [&](Job& job) {
+    ::frontier::CertificateLimits limits;
+    limits.stop = &job.stop;
+    auto checked =
+        ::frontier::check_certificate(std::get<::frontier::JsonValue>(parsed), primes(), job.threads, limits);
+    if (auto* why = std::get_if<std::string>(&checked)) {
+      result.reason = *why;
+      return;
+    }
+    auto const& c = std::get<::frontier::CutoffCertificate>(checked);
+    result.holds = true;
+    result.cutoff = Cutoff{c.length, c.cutoff, c.cutoff ? *c.cutoff : c.at_least, c.cutoff ? c.cutoff : c.at_most, {}};
+  });
+  return result;
+}
+
+Bracket bracket(std::size_t k, std::string const& atlas, std::string const& known, double seconds, std::uint64_t nodes,
+                Control const& control) {
+  require_length(k);
+  require_seconds(seconds);
+  require_nodes(nodes);
+  if (atlas.empty()) throw std::invalid_argument("the bracket needs the census's atlas");
+  Bracket result;
+  run_on_frontier_thread(control, [&](Job& job) {
+    ::frontier::CensusAtlas const census = unwrap(::frontier::read_atlas(atlas, k));
+    std::map<Ranks, Witness> best = known_of(known);
+    job.total = census.first.size();
+    for (auto const& [ranks, first] : census.first) {
+      if (job.stop) return;
+      if (!first && !best.count(ranks) && seconds > 0)
+        if (std::optional<Witness> w = search(ranks, seconds, std::nullopt, job, false).witness) best[ranks] = *w;
+      ++job.done;
+    }
+    ::frontier::BoundsTable const table =
+        ::frontier::bounds_table(::frontier::patterns_of_length(k), primes(), job.threads, nodes, {}, &job.stop);
+    if (job.stop) return;
+    ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best);
+    result = Bracket{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most};
+    for (auto const& e : b.entries) result.entries.push_back(BracketEntry{e.ranks, e.first, e.at_least, e.at_most});
+  });
+  return result;
+}
+
+std::vector<KnownCutoff> known_cutoffs() {
+  std::vector<KnownCutoff> result;
+  for (auto const& c : ::frontier::known_cutoffs())
+    result.push_back(KnownCutoff{c.length, c.at_least, c.at_most, c.source});
+  return result;
+}
+
+FAt f_at(mpz_class const& n) {
+  if (n < 0) throw std::invalid_argument("n must not be negative");
+  ::frontier::FAt const f = ::frontier::f_at(n, ::frontier::known_cutoffs());
+  return FAt{f.at_least, f.at_most};
+}
+
+mpz_class read_number(std::string const& text) { return unwrap(::frontier::read_number_text(text)); }
+
+Ranks read_pattern(std::string const& text) { return unwrap(::frontier::parse_pattern(text)); }
+
+} // namespace orvane::frontier
