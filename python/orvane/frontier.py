@@ -1,0 +1,286 @@
+"""orvane.frontier: where each pattern of Euler's totient cannot occur, where it
+does, and the first cutoff of a length, proven.
+
+    >>> from orvane import frontier
+    >>> b = frontier.bound((1, 0, 2, 4, 3))      # no block ends below b.below
+    >>> w = frontier.witness((0, 1, 2, 3, 4), seconds=10)
+    >>> frontier.refute(w) is None                # checked again from its numbers
+    True
+    >>> frontier.check("docs/cutoff-5.json").exact
+    274111356437750824001083012444029198723461269297270734908
+
+Every bound rests on a lemma of docs/frontier.md, checked in exact
+arithmetic; every block returned is certified (members factored completely,
+every prime proven prime, totients from the factorisations). Long calls
+release the GIL and stop on Ctrl-C (KeyboardInterrupt) within about a second;
+those with `progress` call progress(done, total) a few times a second.
+Patterns are tuples of ranks (rank 0 the least totient), or text "[1, 0, 2]".
+"""
+
+from __future__ import annotations
+
+import json
+import os
+from dataclasses import dataclass
+from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Union
+
+from ._orvane import frontier as _frontier
+
+__all__ = [
+    "Bound", "Member", "Block", "Cutoff", "BracketEntry", "Bracket", "FAt", "KnownCutoff",
+    "CertificateError", "DEFAULT_NODES",
+    "bound", "bounds", "certify", "refute", "witness", "cutoff", "check", "bracket", "F", "known_cutoffs", "number",
+]
+
+Number = Union[int, str]
+Pattern = Union[Sequence[int], str]
+Progress = Optional[Callable[[int, int], None]]
+
+DEFAULT_NODES = 400000
+
+
+class CertificateError(ValueError):
+    """A certificate that does not hold; the message says which claim fails."""
+
+
+@dataclass(frozen=True)
+class Bound:
+    """No block that ends below `below` has the pattern `ranks`.
+
+    reason: the cheapest case of residues and what it needs; exact: the last
+    search was not cut short by its node limit; nodes: nodes expanded.
+    """
+
+    ranks: Tuple[int, ...]
+    below: int
+    reason: str
+    exact: bool
+    nodes: int
+
+
+@dataclass(frozen=True)
+class Member:
+    """A member of a block: its value, its factorisation [(p, a), ...] with every
+    p proven prime, and its totient computed from it."""
+
+    value: int
+    factors: List[Tuple[int, int]]
+    phi: int
+
+
+@dataclass(frozen=True)
+class Block:
+    """The certified block m + 1, ..., m + k = end with the order `ranks` of its
+    totients (None when two are equal)."""
+
+    ranks: Optional[Tuple[int, ...]]
+    end: int
+    members: List[Member]
+
+    def to_dict(self) -> dict:
+        """The witness object of the command line's JSON (big integers as strings)."""
+        return {
+            "ranks": list(self.ranks) if self.ranks is not None else None,
+            "end": str(self.end),
+            "members": [
+                {"value": str(m.value), "factors": [[str(p), a] for p, a in m.factors], "phi": str(m.phi)}
+                for m in self.members
+            ],
+        }
+
+
+@dataclass(frozen=True)
+class Cutoff:
+    """A length's first cutoff: `exact` when proven, else between at_least and
+    at_most (None while some order has no block). `certificate` is the proof as
+    the dict `orvane-frontier --cutoff --json` prints (None from check)."""
+
+    length: int
+    exact: Optional[int]
+    at_least: int
+    at_most: Optional[int]
+    certificate: Optional[dict] = None
+
+
+@dataclass(frozen=True)
+class BracketEntry:
+    ranks: Tuple[int, ...]
+    first: Optional[int]
+    at_least: int
+    at_most: Optional[int]
+
+
+@dataclass(frozen=True)
+class Bracket:
+    """Where each pattern of a length first occurs, and so its first cutoff:
+    at least cutoff_at_least, at most cutoff_at_most (None while a pattern has
+    neither a census first end nor a witness)."""
+
+    length: int
+    census_to: int
+    entries: List[BracketEntry]
+    cutoff_at_least: int
+    cutoff_at_most: Optional[int]
+
+
+@dataclass(frozen=True)
+class FAt:
+    """F(n) as far as the known first cutoffs decide it: at_least <= F(n) <=
+    at_most (None: no known length is ruled out); value when they are equal."""
+
+    n: int
+    at_least: int
+    at_most: Optional[int]
+
+    @property
+    def value(self) -> Optional[int]:
+        return self.at_least if self.at_most == self.at_least else None
+
+
+@dataclass(frozen=True)
+class KnownCutoff:
+    length: int
+    at_least: int
+    at_most: Optional[int]
+    source: str
+
+
+def _block(d: Optional[dict]) -> Optional[Block]:
+    if d is None:
+        return None
+    members = [Member(m["value"], list(m["factors"]), m["phi"]) for m in d["members"]]
+    return Block(d["ranks"], d["end"], members)
+
+
+def _cutoff(d: dict) -> Cutoff:
+    certificate = json.loads(d["certificate"]) if d["certificate"] else None
+    return Cutoff(d["length"], d["exact"], d["at_least"], d["at_most"], certificate)
+
+
+def bound(ranks: Pattern, nodes: int = DEFAULT_NODES, progress: Progress = None) -> Bound:
+    """The proven bound of one pattern: no block that ends below it has the pattern."""
+    return Bound(**_frontier.bound(ranks, nodes, progress))
+
+
+def bounds(k: int, nodes: int = DEFAULT_NODES, threads: Optional[int] = None, progress: Progress = None) -> List[Bound]:
+    """The bound of every pattern of length k (2 to 8), in lexicographic order;
+    the first cutoff of length k is at least max(b.below for b in bounds(k)).
+    The same for any number of threads (None: every core)."""
+    return [Bound(**b) for b in _frontier.bounds(k, nodes, threads, progress)]
+
+
+def certify(pattern_or_length: Union[Pattern, int], end: int) -> Optional[Block]:
+    """The block of that length (or the pattern's length) ending at `end`,
+    certified; with a pattern, ValueError when the block has another order.
+    None when a factor could not be proven prime."""
+    if isinstance(pattern_or_length, int) and not isinstance(pattern_or_length, bool):
+        return _block(_frontier.certify(pattern_or_length, end))
+    wanted = _ranks(pattern_or_length)
+    block = _block(_frontier.certify(len(wanted), end))
+    if block is not None and block.ranks != wanted:
+        raise ValueError(f"the block ending at {end} has the order {block.ranks}, not {wanted}")
+    return block
+
+
+def _ranks(pattern: Pattern) -> Tuple[int, ...]:
+    return _frontier.pattern(pattern)
+
+
+def refute(block: Union[Block, dict]) -> Optional[str]:
+    """Checks every claim of a block again from its own numbers (products,
+    primality proofs, totients, order): the first that fails, or None."""
+    if isinstance(block, Block):
+        d: Dict[str, Any] = {
+            "ranks": block.ranks,
+            "end": block.end,
+            "members": [{"value": m.value, "factors": m.factors, "phi": m.phi} for m in block.members],
+        }
+    else:
+        d = {
+            "ranks": block.get("ranks"),
+            "end": int(block["end"]),
+            "members": [
+                {"value": int(m["value"]), "factors": [(int(p), int(a)) for p, a in m["factors"]], "phi": int(m["phi"])}
+                for m in block["members"]
+            ],
+        }
+    return _frontier.refute(d)
+
+
+def witness(
+    ranks: Pattern,
+    seconds: float = 60,
+    below: Optional[Number] = None,
+    threads: Optional[int] = None,
+    progress: Progress = None,
+) -> Optional[Block]:
+    """The least block with the pattern that the witness search finds in the
+    time (only blocks that end below `below`, when given), certified; None when
+    it finds none. progress(done, total) counts milliseconds."""
+    return _block(_frontier.witness(ranks, seconds, below, threads, progress)["block"])
+
+
+def cutoff(
+    k: int,
+    atlas: Optional[Union[str, os.PathLike]] = None,
+    known: Optional[Union[str, os.PathLike]] = None,
+    seconds: float = 60,
+    nodes: int = DEFAULT_NODES,
+    threads: Optional[int] = None,
+    progress: Progress = None,
+) -> Cutoff:
+    """The first cutoff of length k, proven, with its certificate: from the
+    census's atlas (the file `orvane --atlas --json --length k N` writes),
+    witnesses known before (a file of witness objects), a witness search of
+    `seconds` for every other order, and the exact first blocks of the costly
+    orders. ValueError when a file cannot be used."""
+    return _cutoff(_frontier.cutoff(k, atlas, known, seconds, nodes, threads, progress))
+
+
+def check(certificate: Union[str, os.PathLike, dict], threads: Optional[int] = None) -> Cutoff:
+    """Checks a certificate (a path, or the parsed dict) claim by claim, without
+    searching; returns the cutoff it proves. Raises CertificateError naming the
+    claim that fails, and OSError when the file cannot be read."""
+    if isinstance(certificate, dict):
+        text = json.dumps(certificate)
+    else:
+        with open(certificate, "r", encoding="utf-8") as f:
+            text = f.read(64 * 2**20 + 1)
+    result = _frontier.check(text, threads)
+    if not result["holds"]:
+        raise CertificateError(result["reason"])
+    return _cutoff(result["cutoff"])
+
+
+def bracket(
+    k: int,
+    atlas: Union[str, os.PathLike],
+    known: Optional[Union[str, os.PathLike]] = None,
+    seconds: float = 0,
+    nodes: int = DEFAULT_NODES,
+    threads: Optional[int] = None,
+    progress: Progress = None,
+) -> Bracket:
+    """Each pattern's first end from the census's atlas, or the interval from its
+    proven bound to its least witness (from `known`, and a search of `seconds`
+    for each pattern still without one), and so the first cutoff's bracket."""
+    d = _frontier.bracket(k, atlas, known, seconds, nodes, threads, progress)
+    entries = [BracketEntry(**e) for e in d.pop("entries")]
+    return Bracket(entries=entries, **d)
+
+
+def F(n: Number) -> FAt:
+    """F(n) for any n (int, or text as 10^100, 1e60, 2^200+1), as far as the first
+    cutoffs known decide it: F(10**30).value == 4."""
+    value = _frontier.number(n)
+    return FAt(value, **_frontier.f_at(value))
+
+
+def known_cutoffs() -> List[KnownCutoff]:
+    """The first cutoffs known, by length, each with where it comes from."""
+    return [KnownCutoff(**c) for c in _frontier.known_cutoffs()]
+
+
+def number(text: Number) -> int:
+    """A whole number as people write it ("10^100", "1e60", "2^200+1") as an int."""
+    return _frontier.number(text)
