@@ -57,8 +57,9 @@ Census census(std::uint64_t from, std::uint64_t n, CensusRun const& run) {
     // The record so far: where a checkpoint left off, or nothing.
     CensusRecord start = resuming ? *run.resume : empty_record(first, first - 1, K, run.counts);
     resuming = false;
-    ChunkWork const work = [&](std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept) {
-      return record_blocks(source, first_end, last_end, K, run.counts, &swept);
+    ChunkWork const work = [&](std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept,
+                               std::atomic<bool> const* cancelled) {
+      return record_blocks(source, first_end, last_end, K, run.counts, &swept, cancelled);
     };
     // The census grows a length when length K is complete while K + 1 is
     // admitted; the run's own watch (the checkpoints) sees every merged record.

@@ -13,7 +13,7 @@ MergedChunks run_here(ChunkPlan const& plan, CensusRecord start, ChunkWork const
   std::atomic<std::uint64_t> swept{0};
   std::uint64_t const total = plan.last - plan.first + 1;
   for (std::uint64_t i = 0; i < plan.count(); ++i) {
-    merge_into(out.record, work(plan.chunk_first(i), plan.chunk_last(i), swept));
+    merge_into(out.record, work(plan.chunk_first(i), plan.chunk_last(i), swept, nullptr));
     if (progress) progress(plan.chunk_last(i) - plan.first + 1, total);
     if (watch) watch(out.record);
     if (stop(out.record)) {

@@ -45,9 +45,11 @@ struct ChunkPlan {
 ChunkPlan plan_chunks(std::uint64_t first, std::uint64_t last, unsigned workers, std::uint64_t min_size);
 
 // The record of the block ends first_end..last_end; it adds the values it
-// has swept to swept as it goes.
-using ChunkWork =
-    std::function<CensusRecord(std::uint64_t first_end, std::uint64_t last_end, std::atomic<std::uint64_t>& swept)>;
+// has swept to swept as it goes. Once *cancelled is set (when the run is
+// given up, so the record will never be merged) it may stop early with a
+// partial record.
+using ChunkWork = std::function<CensusRecord(std::uint64_t first_end, std::uint64_t last_end,
+                                             std::atomic<std::uint64_t>& swept, std::atomic<bool> const* cancelled)>;
 
 // Whether the record merged so far (the start and the chunks merged in
 // order from the first) ends the run: for the census, whether it grows a

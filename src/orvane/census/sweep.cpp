@@ -162,7 +162,7 @@ bool note(LengthRecord& length, std::uint64_t r, std::uint64_t e) {
 // each block adds one to the exact count of its strict length.
 template <bool counting>
 void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
-                std::atomic<std::uint64_t>* swept = nullptr) {
+                std::atomic<std::uint64_t>* swept, std::atomic<bool> const* cancelled) {
   std::uint64_t const K = record.lengths.size();
   LengthRecord const& top = record.lengths.back();
   std::uint64_t const* const top_first = top.first_end.empty() ? nullptr : top.first_end.data();
@@ -219,6 +219,8 @@ void sweep_into(CensusRecord& record, TotientSource const& source, std::uint64_t
   };
   source(first_value, last_end, [&](std::span<std::uint64_t const> values, std::uint64_t) {
     if (swept) *swept += values.size();
+    // A run given up stops its sweeps between segments (32768 values).
+    if (cancelled && cancelled->load(std::memory_order_relaxed)) return false;
     return feed(sweep, values, static_cast<std::size_t>(K), visit);
   });
 }
@@ -231,13 +233,14 @@ std::uint64_t sweep_memory(std::uint64_t first_value, std::uint64_t last_end) {
 
 // The record of lengths 1..K of the ends first_end..last_end.
 CensusRecord record_blocks(TotientSource const& source, std::uint64_t first_end, std::uint64_t last_end,
-                           std::uint64_t K, bool counts, std::atomic<std::uint64_t>* swept) {
+                           std::uint64_t K, bool counts, std::atomic<std::uint64_t>* swept,
+                           std::atomic<bool> const* cancelled) {
   CensusRecord record = empty_record(first_end, last_end, K, counts);
   if (first_end > last_end) return record;
   if (counts)
-    sweep_into<true>(record, source, first_end, last_end, swept);
+    sweep_into<true>(record, source, first_end, last_end, swept, cancelled);
   else
-    sweep_into<false>(record, source, first_end, last_end, swept);
+    sweep_into<false>(record, source, first_end, last_end, swept, cancelled);
   return record;
 }
 

@@ -71,7 +71,7 @@ CensusRecord count_chunk(ChunkPlan const& plan, std::uint64_t i, ChunkWork const
                          std::max<std::uint64_t>(width / (std::uint64_t{threads} * 2) + 1, std::uint64_t{1} << 20)};
   StopTest const never = [](CensusRecord const&) { return false; };
   std::atomic<std::uint64_t> nothing{0};
-  CensusRecord empty = work(pieces.first, pieces.first - 1, nothing); // no ends: the empty record
+  CensusRecord empty = work(pieces.first, pieces.first - 1, nothing, nullptr); // no ends: the empty record
   return thread_scheduler(threads).run(pieces, std::move(empty), work, never, {}, {}).record;
 }
 

@@ -83,7 +83,7 @@ MergedChunks run_on_threads(ChunkPlan const& plan, CensusRecord start, ChunkWork
       }
       if (cancelled) return;
       try {
-        CensusRecord record = work(plan.chunk_first(i), plan.chunk_last(i), swept);
+        CensusRecord record = work(plan.chunk_first(i), plan.chunk_last(i), swept, &cancelled);
         std::lock_guard lock(mutex);
         waiting.emplace(i, std::move(record));
       } catch (...) {

@@ -1,0 +1,226 @@
+"""The Python package orvane against the command line on the same inputs, its
+errors, and Ctrl-C. Run by CTest with ORVANE, ORVANE_FRONTIER and ORVANE_DOCS
+set to the programs and the documents, and PYTHONPATH to the built package."""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import orvane
+from orvane import frontier
+
+ORVANE = os.environ["ORVANE"]
+FRONTIER = os.environ["ORVANE_FRONTIER"]
+DOCS = os.environ["ORVANE_DOCS"]
+C5 = 274111356437750824001083012444029198723461269297270734908
+
+
+def run_json(*arguments):
+    return json.loads(subprocess.run(arguments, check=True, capture_output=True, text=True).stdout)
+
+
+def as_ints(value):
+    """The command line's JSON with its numbers as ints (it writes big ones as strings)."""
+    if isinstance(value, str) and value.isdigit():
+        return int(value)
+    if isinstance(value, list):
+        return [as_ints(v) for v in value]
+    if isinstance(value, dict):
+        return {k: v if k == "reason" else as_ints(v) for k, v in value.items()}
+    return value
+
+
+# (n, start, length, counts): the census, the atlas, the counts and a window.
+CENSUS_CASES = [
+    (1000, 1, None, False),
+    ("2e6", 1, None, True),
+    (10**6, 5 * 10**5, None, False),
+    (10**5, 1, 6, True),
+    (0, 1, None, False),
+]
+
+
+@pytest.mark.parametrize("n,start,length,counts", CENSUS_CASES)
+def test_census_equals_the_command_line(n, start, length, counts):
+    arguments = [ORVANE, "--json", "--atlas", str(n)] + (["--from", str(start)] if start != 1 else [])
+    if length is not None:
+        arguments += ["--length", str(length)]
+    if counts:
+        arguments.append("--counts")
+    expected = as_ints(run_json(*arguments))
+    c = orvane.census(n, start=start, length=length, counts=counts, threads=2)
+    assert c.to_dict() == expected
+    assert c.F == expected["f"]
+    assert list(c.cutoffs.values()) == expected["cutoffs"]
+
+
+def test_census_is_the_same_at_any_thread_count_and_from_typed_numbers():
+    one = orvane.census(300000, threads=1, counts=True)
+    assert orvane.census("3e5", threads=2, counts=True) == one
+    assert orvane.census("2^18+37856", threads=3, counts=True) == one
+
+
+def test_census_atlas_keys_are_rank_tuples_and_values_ints():
+    c = orvane.census(10**6)
+    assert c.atlas[3][(0, 2, 1)] == 8
+    assert c.atlas[4][(3, 2, 1, 0)] is None or isinstance(c.atlas[4][(3, 2, 1, 0)], int)
+    assert len(c.atlas[4]) == 24
+
+
+def test_progress_is_called_with_done_and_total():
+    seen = []
+    orvane.census(3 * 10**7, threads=2, progress=lambda done, total: seen.append((done, total)))
+    assert all(0 <= done <= total for done, total in seen)
+
+
+@pytest.mark.parametrize(
+    "call,error",
+    [
+        (lambda: orvane.census(-1), ValueError),
+        (lambda: orvane.census("ten"), ValueError),
+        (lambda: orvane.census(2**64), ValueError),
+        (lambda: orvane.census(10, start=20), ValueError),
+        (lambda: orvane.census(10, start=0), ValueError),
+        (lambda: orvane.census(1.5), TypeError),
+        (lambda: orvane.census(True), TypeError),
+        (lambda: orvane.census(10, length=11), ValueError),
+        (lambda: orvane.census(10, threads=0), ValueError),
+        (lambda: frontier.bound((0, 0, 1)), ValueError),
+        (lambda: frontier.bound(range(9)), ValueError),
+        (lambda: frontier.bound("[1, 0"), ValueError),
+        (lambda: frontier.bound((1, 0), nodes=0), ValueError),
+        (lambda: frontier.bounds(1), ValueError),
+        (lambda: frontier.certify(5, 3), ValueError),
+        (lambda: frontier.certify((0, 1, 2), 315), ValueError),
+        (lambda: frontier.witness((1, 0), seconds=-1), ValueError),
+        (lambda: frontier.cutoff(4, atlas="/nonexistent/atlas.json"), ValueError),
+        (lambda: frontier.check({"length": 4}), frontier.CertificateError),
+        (lambda: frontier.check("/nonexistent/cutoff.json"), OSError),
+        (lambda: frontier.F(-1), ValueError),
+        (lambda: frontier.F("10^^3"), ValueError),
+    ],
+)
+def test_bad_input_raises(call, error):
+    with pytest.raises(error):
+        call()
+
+
+def test_a_census_past_memory_raises_memory_error():
+    # Under 512 MiB of address space, a census of length 10 with counts (about
+    # 700 MiB) does not fit; should it start, its first progress report ends it.
+    script = textwrap.dedent(
+        """
+        import resource, orvane
+        resource.setrlimit(resource.RLIMIT_AS, (1 << 29, 1 << 29))
+        def started(done, total):
+            raise SystemExit("the census started")
+        try:
+            orvane.census(10**12, length=10, counts=True, threads=2, progress=started)
+        except MemoryError as error:
+            print("MemoryError:", error)
+        """
+    )
+    out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    assert out.stdout.startswith("MemoryError: the census needs "), out.stdout + out.stderr
+
+
+@pytest.mark.parametrize("k", [4, 5])
+def test_bounds_equal_the_command_line(k):
+    expected = as_ints(run_json(FRONTIER, "--bounds", str(k), "--json"))
+    found = frontier.bounds(k, threads=2)
+    assert [list(b.ranks) for b in found] == [p["ranks"] for p in expected["patterns"]]
+    assert [(b.below, b.reason) for b in found] == [(p["below"], p["reason"]) for p in expected["patterns"]]
+    assert max(b.below for b in found) == expected["cutoff_at_least"]
+    one = expected["patterns"][7]
+    assert frontier.bound(one["ranks"]).below == one["below"]
+
+
+def test_a_witness_is_certified_again_from_scratch():
+    block = frontier.witness("[0, 1, 2, 3, 4]", seconds=5, threads=2)
+    assert block is not None and block.ranks == (0, 1, 2, 3, 4)
+    assert frontier.refute(block) is None
+    assert frontier.refute(block.to_dict()) is None
+    assert frontier.certify((0, 1, 2, 3, 4), block.end) == block
+    # no block of the order ends below its proven bound
+    assert block.end >= frontier.bound((0, 1, 2, 3, 4)).below
+    wrong = block.to_dict()
+    wrong["members"][2]["phi"] = str(int(wrong["members"][2]["phi"]) + 2)
+    assert frontier.refute(wrong) is not None
+
+
+def test_the_cutoff_of_length_4_equals_the_command_line(tmp_path):
+    atlas = tmp_path / "atlas-4.json"
+    atlas.write_text(subprocess.run([ORVANE, "--atlas", "--json", "--length", "4", "2e8"], check=True,
+                                    capture_output=True, text=True).stdout)
+    expected = run_json(FRONTIER, "--cutoff", "4", "--atlas", str(atlas), "--json")
+    found = frontier.cutoff(4, atlas=atlas, threads=2)
+    assert found.exact == 185910725
+    assert found.certificate == expected
+    assert frontier.check(found.certificate).exact == 185910725
+    tampered = dict(found.certificate, cutoff="185910726")
+    with pytest.raises(frontier.CertificateError, match="not the one claimed"):
+        frontier.check(tampered)
+
+
+@pytest.mark.parametrize("n", ["1", "314", "315", "185910724", "10^30", str(C5 - 1), str(C5), "10^900"])
+def test_f_at_equals_the_command_line(n):
+    expected = run_json(FRONTIER, "--at", n, "--json")
+    found = frontier.F(n)
+    assert (found.value, found.at_least, found.at_most) == (expected["f"], expected["f_at_least"],
+                                                            expected["f_at_most"])
+    assert found.n == int(expected["n"])
+
+
+def test_large_ints_pass_exactly():
+    big = 2**20000 + 1  # past CPython's 4300 digits of decimal conversion
+    assert frontier.number(big) == big
+    assert frontier.number("2^20000+1") == big
+    assert frontier.F(big).at_least >= 5
+
+
+@pytest.mark.slow
+def test_the_certificate_of_length_5_holds():
+    path = os.path.join(DOCS, "cutoff-5.json")
+    assert frontier.check(path, threads=2).exact == C5
+    with open(path) as f:
+        certificate = json.load(f)
+    certificate["costly"][0]["first"]["members"][0]["phi"] = "2"
+    with pytest.raises(frontier.CertificateError):
+        frontier.check(certificate, threads=2)
+
+
+# A long call, Ctrl-C after a second: KeyboardInterrupt, and the process ends
+# (no thread left running behind). The timeout only says the stop came at all.
+INTERRUPTED = [
+    "orvane.census(10**13, threads=2)",
+    "orvane.frontier.bounds(6, threads=2)",
+    "orvane.frontier.witness((0, 1, 2, 3, 4, 5), seconds=600, threads=2)",
+]
+
+
+@pytest.mark.parametrize("call", INTERRUPTED)
+def test_ctrl_c_stops_a_long_call(call):
+    script = f"import orvane, orvane.frontier, sys\nprint('started', flush=True)\n{call}\n"
+    process = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               text=True, env=os.environ)
+    assert process.stdout.readline() == "started\n"
+    try:
+        process.wait(timeout=1.5)
+    except subprocess.TimeoutExpired:
+        pass
+    process.send_signal(signal.SIGINT)
+    _, err = process.communicate(timeout=60)
+    assert err.rstrip().endswith("KeyboardInterrupt"), err
+    assert process.returncode != 0
+
+
+def test_help_shows_the_signatures():
+    import inspect
+
+    assert str(inspect.signature(orvane.census)).startswith("(n: 'Number', start: 'Number' = 1")
+    assert "KeyboardInterrupt" in orvane.census.__doc__
