@@ -165,6 +165,14 @@ TEST(PatternBounds, NoBoundPassesAFirstBlock) {
       frontier::PatternBound const bound = frontier::pattern_bound(ranks, primes(), 400000);
       ++compared;
       EXPECT_LE(bound.below, found->second) << ::testing::PrintToString(ranks) << ": " << bound.reason;
+      // Started just below its first block (as a census that reaches there
+      // and saw it nowhere would start it), the bound still allows that block.
+      mpz_class const reach = found->second - 1;
+      frontier::PatternBound const past =
+          frontier::pattern_bound(ranks, primes(), 400000, std::nullopt, nullptr, reach);
+      EXPECT_LE(past.below, found->second) << ::testing::PrintToString(ranks) << ": " << past.reason;
+      EXPECT_GE(past.below, bound.below);
+      EXPECT_GT(past.below, reach);
     }
   EXPECT_EQ(compared, 71u); // every pattern of lengths 2 and 3, 22 of length 4 and 41 of length 5
 }

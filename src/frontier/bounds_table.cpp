@@ -23,7 +23,8 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
 }
 
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                         std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop) {
+                         std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop,
+                         std::vector<mpz_class> const& reaches) {
   BoundsTable table;
   table.patterns = std::move(patterns);
   table.bounds.resize(table.patterns.size());
@@ -33,7 +34,8 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < table.patterns.size();) {
       if (stop && stop->load()) return;
-      PatternBound bound = pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop);
+      PatternBound bound = pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop,
+                                         i < reaches.size() ? reaches[i] : mpz_class(0));
       std::lock_guard const lock(reporting);
       table.bounds[i] = std::move(bound);
       if (found) found(i, table);

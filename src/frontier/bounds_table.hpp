@@ -26,9 +26,11 @@ using BoundFound = std::function<void(std::size_t index, BoundsTable const& tabl
 // The bound of each of the given patterns, on `threads` threads; the table is
 // the same for any number of threads. When *stop is set (from another
 // thread), the searches under way end within a node and no other starts:
-// the table is then incomplete, to be thrown away.
+// the table is then incomplete, to be thrown away. With reaches (one for
+// each pattern, 0 for none), each search starts past its pattern's reach
+// (see pattern_bound).
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found = {},
-                         std::atomic<bool> const* stop = nullptr);
+                         std::atomic<bool> const* stop = nullptr, std::vector<mpz_class> const& reaches = {});
 
 } // namespace frontier

@@ -83,7 +83,7 @@ std::vector<std::uint32_t> taken_primes(Node const& node) {
 // Products beyond 2^8192 are not followed further: a walk stops there with a
 // product that is still a lower bound, and no bound this program proves
 // comes near it.
-constexpr std::size_t product_bits_followed = 8192;
+constexpr std::size_t product_bits_followed = 32768;
 
 // The primes of the list from `first` on with the products of their p and of
 // their p − 1 before each index, as far as 2^16384: den[i] = ∏ p_j and
@@ -97,7 +97,8 @@ struct Supply {
   std::vector<mpz_class> den{1};
 
   Supply(std::vector<std::uint32_t> const& list, std::size_t from) : primes(list), first(from) {
-    for (std::size_t i = first; i < primes.size() && mpz_sizeinbase(den.back().get_mpz_t(), 2) <= 16384; ++i) {
+    for (std::size_t i = first;
+         i < primes.size() && mpz_sizeinbase(den.back().get_mpz_t(), 2) <= 2 * product_bits_followed; ++i) {
       num.push_back(num.back() * (primes[i] - 1));
       den.push_back(den.back() * primes[i]);
     }

@@ -148,14 +148,17 @@ unsigned long case_modulus(std::size_t k) {
 }
 
 PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
-                           std::optional<unsigned> alignment, std::atomic<bool> const* stop) {
+                           std::optional<unsigned> alignment, std::atomic<bool> const* stop, mpz_class const& reach) {
   std::size_t const k = ranks.size();
   unsigned long const modulus = case_modulus(k);
   PatternBound result;
   std::vector<unsigned long> residues; // the cases searched: every residue, or those ≡ alignment (mod 6)
   for (unsigned long residue = 0; residue < modulus; ++residue)
     if (!alignment || residue % 6 == *alignment) residues.push_back(residue);
-  mpz_class least = 1; // x_1 = m + 1 ≥ 1 for every block
+  // x_1 = m + 1 ≥ 1 for every block; past a census's reach N, the block
+  // ends at N + 1 or later, so x_1 ≥ N + 2 − k.
+  mpz_class least = 1;
+  if (reach + 2 > k + least) least = reach + 2 - k;
   auto problems_for = [&](mpz_class const& x) {
     std::vector<SetProblem> problems;
     for (unsigned long residue : residues) problems.push_back(case_problem(ranks, residue, x, primes));
@@ -170,6 +173,7 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
       result.below = found.bound;
       result.exact = found.exact;
       result.reason = reason_text(ranks, found, residues[found.problem], primes);
+      if (reach > 0) result.reason += " (starting past the census's reach " + reach.get_str() + ")";
     }
     // A search cut short gains little from tighter bounds: its least open
     // key, not the slack, limits it.

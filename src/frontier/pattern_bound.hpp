@@ -29,8 +29,11 @@ struct PatternBound {
 // bound of the blocks with the order and that residue of m.
 // When *stop is set (from another thread), the search ends within a node
 // with the bound it has (a bound still, but not the method's best).
+// With a reach N > 0, known (from a census) to pass every block with the
+// order that ends by N, the search starts from x_1 ≥ N + 2 − k instead of 1.
 PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
-                           std::optional<unsigned> alignment = std::nullopt, std::atomic<bool> const* stop = nullptr);
+                           std::optional<unsigned> alignment = std::nullopt, std::atomic<bool> const* stop = nullptr,
+                           mpz_class const& reach = 0);
 
 // The product of the primes up to k: the modulus of the cases.
 unsigned long case_modulus(std::size_t k);

@@ -326,6 +326,18 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   bool const whole_length = !options.single;
   std::vector<Ranks> patterns = whole_length ? patterns_of_length(options.length) : std::vector<Ranks>{*options.single};
   std::size_t const total = patterns.size();
+  // With the census's atlas (its census run again to confirm it), the
+  // orders it did not see are searched from its reach on.
+  std::vector<mpz_class> reaches;
+  if (options.atlas) {
+    std::size_t const k = patterns.front().size();
+    auto atlas = read_atlas(*options.atlas, k);
+    if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
+    CensusAtlas const& census = std::get<CensusAtlas>(atlas);
+    if (std::optional<std::string> why = confirm_atlas(census, k, options.threads))
+      return fail("'" + *options.atlas + "': " + *why);
+    for (Ranks const& ranks : patterns) reaches.push_back(census.first.at(ranks) ? mpz_class(0) : census.n);
+  }
   std::vector<bool> have(total, false);
   std::vector<std::string> lines(total);
   std::size_t printed = 0, done = 0;
@@ -370,7 +382,8 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
                                (options.json ? " (JSON is written only when all are)" : ""),
                            signal));
   });
-  BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found);
+  BoundsTable const table =
+      bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found, nullptr, reaches);
   finished = true;
   ::pthread_kill(watcher.native_handle(), SIGTERM); // wakes the watcher, which returns
   watcher.join();

@@ -110,8 +110,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     char const* name;
     std::vector<std::string> takes;
   } const table[] = {
-      {options.length != 0, "--bounds K", {"--json", "--threads", "--nodes"}},
-      {options.single.has_value(), "--pattern P", {"--json", "--nodes"}},
+      {options.length != 0, "--bounds K", {"--atlas", "--json", "--threads", "--nodes"}},
+      {options.single.has_value(), "--pattern P", {"--atlas", "--json", "--nodes"}},
       {options.witness.has_value(), "--witness P", {"--seconds", "--below", "--json", "--threads"}},
       {options.witnesses != 0, "--witnesses K", {"--atlas", "--known", "--seconds", "--json", "--threads"}},
       {options.bracket != 0, "--bracket K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},

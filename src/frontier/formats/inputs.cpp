@@ -4,7 +4,9 @@
 #include "inputs.hpp"
 
 #include "json_value.hpp"
+
 #include "pattern_text.hpp"
+#include <orvane/census.hpp>
 
 #include <sys/stat.h>
 
@@ -180,6 +182,22 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
     witnesses.push_back(std::move(found));
   }
   return witnesses;
+}
+
+std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads) {
+  if (!atlas.n.fits_ulong_p() || atlas.n.get_ui() > census_rerun_limit)
+    return "the atlas reaches " + atlas.n.get_str() + ", past the " + std::to_string(census_rerun_limit) +
+           " to which its census is run again here";
+  orvane::Census const again = orvane::census({.from = 1, .n = atlas.n.get_ui(), .lengths = k}, {}, threads);
+  std::vector<std::uint64_t> const& first_ends = again.first_ends.at(k - 1);
+  std::size_t i = 0;
+  for (auto const& [ranks, first] : atlas.first) { // in lexicographic order, as the census's
+    std::uint64_t const end = first_ends.at(i++);
+    if (first ? *first != end : end != 0)
+      return "the census to " + atlas.n.get_str() + " first sees " + pattern_text(ranks) +
+             (end == 0 ? std::string(" nowhere") : " at " + std::to_string(end)) + ", not where the atlas says";
+  }
+  return std::nullopt;
 }
 
 std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path) {

@@ -34,6 +34,13 @@ std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string 
 // which first end has another order.
 std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas const& atlas, std::size_t k);
 
+// The most block ends whose census is run again to confirm an atlas.
+inline constexpr std::uint64_t census_rerun_limit = 100000000000;
+
+// Runs the census to the atlas's reach again (on `threads` threads) and
+// compares every first end, or says why the atlas cannot be confirmed.
+std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads);
+
 struct JsonValue;
 
 // The largest file the frontier reads: a certificate of length 5 is 100 KB.
