@@ -18,8 +18,8 @@ namespace {
 constexpr char const* help_text = R"(orvane-frontier: where each order of Euler's totient cannot occur, where it
 does, and the first cutoff of a length, proven
 
-Usage: orvane-frontier --bounds K [--json] [--threads T] [--nodes N]
-       orvane-frontier --pattern "[r0, r1, ...]" [--json] [--nodes N]
+Usage: orvane-frontier --bounds K [--atlas FILE] [--json] [--threads T] [--nodes N]
+       orvane-frontier --pattern "[r0, r1, ...]" [--atlas FILE] [--json] [--nodes N]
        orvane-frontier --witness "[r0, r1, ...]" [--seconds S] [--below X] [--json] [--threads T]
        orvane-frontier --witnesses K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T]
        orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
@@ -70,7 +70,9 @@ Options:
                      it, else the range it lies in, with where each end comes
                      from; N as 10^100, 1e60 or 2^200+1
       --atlas FILE   the census's first blocks: the JSON of
-                     orvane --atlas --json N
+                     orvane --atlas --json N; with --bounds or --pattern,
+                     the census is run again to confirm it (N up to 10^11)
+                     and each order it did not see is bounded from N on
       --known FILE   witnesses found before (a JSON list of witness objects,
                      as --witnesses --json prints them), each verified again
       --seconds S    the time of each pattern's witness search (default 60)
