@@ -94,6 +94,21 @@ std::string text_or_empty(py::handle path) {
   return path.is_none() ? std::string() : py::str(path).cast<std::string>();
 }
 
+// What a cutoff and a bracket are given: a length, the files (paths, or
+// none), the search's time and node limit, and threads.
+struct ProofArguments {
+  std::size_t length;
+  std::string atlas, known;
+  double seconds;
+  std::uint64_t nodes;
+  unsigned threads;
+};
+ProofArguments proof_arguments(py::handle k, py::handle atlas, py::handle known, py::handle seconds, py::handle nodes,
+                               py::handle threads) {
+  return ProofArguments{k.cast<std::size_t>(), text_or_empty(atlas), text_or_empty(known),
+                        seconds_of(seconds),   nodes_of(nodes),      threads_of(threads)};
+}
+
 } // namespace
 
 void bind_frontier(py::module_& module) {
@@ -144,13 +159,10 @@ void bind_frontier(py::module_& module) {
   });
   m.def("cutoff", [](py::object k, py::object atlas, py::object known, py::object seconds, py::object nodes,
                      py::object threads, py::object progress) {
-    std::size_t const length = k.cast<std::size_t>();
-    std::string const a = text_or_empty(atlas), w = text_or_empty(known);
-    double const s = seconds_of(seconds);
-    std::uint64_t const n = nodes_of(nodes);
-    unsigned const t = threads_of(threads);
+    ProofArguments const a = proof_arguments(k, atlas, known, seconds, nodes, threads);
     Watch watch(std::move(progress));
-    return cutoff_dict(released([&] { return of::cutoff(length, a, w, s, n, watch.control(t)); }));
+    return cutoff_dict(
+        released([&] { return of::cutoff(a.length, a.atlas, a.known, a.seconds, a.nodes, watch.control(a.threads)); }));
   });
   m.def("check", [](std::string const& json, py::object threads) {
     unsigned const t = threads_of(threads);
@@ -164,13 +176,10 @@ void bind_frontier(py::module_& module) {
   });
   m.def("bracket", [](py::object k, py::object atlas, py::object known, py::object seconds, py::object nodes,
                       py::object threads, py::object progress) {
-    std::size_t const length = k.cast<std::size_t>();
-    std::string const a = text_or_empty(atlas), w = text_or_empty(known);
-    double const s = seconds_of(seconds);
-    std::uint64_t const n = nodes_of(nodes);
-    unsigned const t = threads_of(threads);
+    ProofArguments const a = proof_arguments(k, atlas, known, seconds, nodes, threads);
     Watch watch(std::move(progress));
-    of::Bracket const b = released([&] { return of::bracket(length, a, w, s, n, watch.control(t)); });
+    of::Bracket const b =
+        released([&] { return of::bracket(a.length, a.atlas, a.known, a.seconds, a.nodes, watch.control(a.threads)); });
     py::dict d;
     d["length"] = b.length;
     d["census_to"] = int_of(b.census_to);

@@ -95,6 +95,12 @@ void require_seconds(double seconds) {
   if (!(seconds >= 0) || seconds > 1e9) throw std::invalid_argument("the seconds must be 0 to 10^9");
 }
 
+// What a proof or a check of a cutoff concludes.
+Cutoff cutoff_of(::frontier::CutoffCertificate const& c, std::string certificate) {
+  return Cutoff{c.length, c.cutoff, c.cutoff ? *c.cutoff : c.at_least, c.cutoff ? c.cutoff : c.at_most,
+                std::move(certificate)};
+}
+
 std::map<Ranks, Witness> known_of(std::string const& known) {
   if (known.empty()) return {};
   return unwrap(::frontier::least_witnesses(known));
@@ -201,8 +207,7 @@ Cutoff cutoff(std::size_t k, std::string const& atlas, std::string const& known,
     if (job.stop) return;
     ::frontier::CutoffCertificate const c = ::frontier::prove_cutoff(k, std::move(census), census_to, std::move(best),
                                                                      table.cutoff_at_least, primes(), nodes);
-    result = Cutoff{k, c.cutoff, c.cutoff ? *c.cutoff : c.at_least, c.cutoff ? c.cutoff : c.at_most,
-                    ::frontier::cutoff_json(c)};
+    result = cutoff_of(c, ::frontier::cutoff_json(c));
   });
   return result;
 }
@@ -228,9 +233,8 @@ Check check(std::string const& certificate_json, Control const& control) {
       result.reason = *why;
       return;
     }
-    auto const& c = std::get<::frontier::CutoffCertificate>(checked);
     result.holds = true;
-    result.cutoff = Cutoff{c.length, c.cutoff, c.cutoff ? *c.cutoff : c.at_least, c.cutoff ? c.cutoff : c.at_most, {}};
+    result.cutoff = cutoff_of(std::get<::frontier::CutoffCertificate>(checked), {});
   });
   return result;
 }

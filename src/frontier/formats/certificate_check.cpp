@@ -13,8 +13,6 @@
 #include "pattern_bound.hpp"
 #include "pattern_text.hpp"
 
-#include <orvane/census.hpp>
-
 #include <algorithm>
 #include <array>
 #include <set>
@@ -44,17 +42,6 @@ unsigned long factorial(std::size_t k) {
   unsigned long f = 1;
   for (std::size_t i = 2; i <= k; ++i) f *= i;
   return f;
-}
-
-// The position of an order among the orders of its length in lexicographic order.
-std::size_t lexicographic_index(Ranks const& ranks) {
-  std::size_t index = 0;
-  for (std::size_t i = 0; i < ranks.size(); ++i) {
-    std::size_t smaller_after = 0;
-    for (std::size_t j = i + 1; j < ranks.size(); ++j) smaller_after += ranks[j] < ranks[i];
-    index = index * (ranks.size() - i) + smaller_after;
-  }
-  return index;
 }
 
 // A costly order's anchoring, each pair and each bound checked again.
@@ -133,21 +120,11 @@ std::optional<std::string> check_census(JsonValue::Array const& census, mpz_clas
     for (auto& [ranks, w] : listed) c.others.emplace(ranks, std::move(w));
     return std::nullopt;
   }
-  struct Stopped {};
-  orvane::CensusHooks hooks;
-  if (limits.stop)
-    hooks.watch = [&](orvane::CensusRecord const&) {
-      if (limits.stop->load()) throw Stopped{}; // ends the census's threads too
-    };
-  orvane::Census again;
-  try {
-    again = orvane::census({.from = 1, .n = census_to.get_ui(), .lengths = k}, hooks, threads);
-  } catch (Stopped const&) {
-    return std::string("stopped");
-  }
-  std::vector<std::uint64_t> const& first_ends = again.first_ends.at(k - 1);
+  std::optional<std::vector<std::uint64_t>> const first_ends =
+      census_first_ends(census_to.get_ui(), k, threads, limits.stop);
+  if (!first_ends) return std::string("stopped");
   for (auto const& [ranks, w] : listed) {
-    std::uint64_t const end = first_ends.at(lexicographic_index(ranks));
+    std::uint64_t const end = first_ends->at(lexicographic_index(ranks));
     if (end == 0 || w.end != end)
       return "the census to " + census_to.get_str() + " first sees " + pattern_text(ranks) +
              (end == 0 ? std::string(" nowhere") : " at " + std::to_string(end)) + ", not at " + w.end.get_str();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutoff_proof.hpp"
+#include "inputs.hpp"
 #include "json_value.hpp"
 
 #include <gmpxx.h>
@@ -26,7 +27,7 @@ struct CertificateLimits {
   std::size_t most_anchors = std::size_t{1} << 22;
   std::size_t most_factored = std::size_t{1} << 16;
   std::uint64_t node_budget = 2000000;
-  std::uint64_t census_limit = 100000000000;
+  std::uint64_t census_limit = census_rerun_limit;
   // When set (from another thread), the check ends early with a refusal
   // that means nothing: the caller that set it throws the result away.
   std::atomic<bool> const* stop = nullptr;

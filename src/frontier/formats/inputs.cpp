@@ -184,15 +184,28 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
   return witnesses;
 }
 
+std::optional<std::vector<std::uint64_t>> census_first_ends(std::uint64_t n, std::size_t k, unsigned threads,
+                                                            std::atomic<bool> const* stop) {
+  struct Stopped {};
+  orvane::CensusHooks hooks;
+  if (stop)
+    hooks.watch = [&](orvane::CensusRecord const&) {
+      if (stop->load()) throw Stopped{}; // ends the census's threads too
+    };
+  try {
+    return orvane::census({.from = 1, .n = n, .lengths = k}, hooks, threads).first_ends.at(k - 1);
+  } catch (Stopped const&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads) {
   if (!atlas.n.fits_ulong_p() || atlas.n.get_ui() > census_rerun_limit)
     return "the atlas reaches " + atlas.n.get_str() + ", past the " + std::to_string(census_rerun_limit) +
            " to which its census is run again here";
-  orvane::Census const again = orvane::census({.from = 1, .n = atlas.n.get_ui(), .lengths = k}, {}, threads);
-  std::vector<std::uint64_t> const& first_ends = again.first_ends.at(k - 1);
-  std::size_t i = 0;
-  for (auto const& [ranks, first] : atlas.first) { // in lexicographic order, as the census's
-    std::uint64_t const end = first_ends.at(i++);
+  std::vector<std::uint64_t> const first_ends = *census_first_ends(atlas.n.get_ui(), k, threads);
+  for (auto const& [ranks, first] : atlas.first) {
+    std::uint64_t const end = first_ends.at(lexicographic_index(ranks));
     if (first ? *first != end : end != 0)
       return "the census to " + atlas.n.get_str() + " first sees " + pattern_text(ranks) +
              (end == 0 ? std::string(" nowhere") : " at " + std::to_string(end)) + ", not where the atlas says";

@@ -4,6 +4,8 @@
 
 #include <gmpxx.h>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,6 +38,12 @@ std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas co
 
 // The most block ends whose census is run again to confirm an atlas.
 inline constexpr std::uint64_t census_rerun_limit = 100000000000;
+
+// The census's first ends of the orders of length k through n (0 for an
+// order it does not see), in lexicographic order, run again on `threads`
+// threads; nothing when *stop was set (from another thread) while it ran.
+std::optional<std::vector<std::uint64_t>> census_first_ends(std::uint64_t n, std::size_t k, unsigned threads,
+                                                            std::atomic<bool> const* stop = nullptr);
 
 // Runs the census to the atlas's reach again (on `threads` threads) and
 // compares every first end, or says why the atlas cannot be confirmed.

@@ -44,6 +44,16 @@ std::variant<Ranks, std::string> parse_pattern(std::string const& text) {
   return ranks;
 }
 
+std::size_t lexicographic_index(Ranks const& ranks) {
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
+    std::size_t smaller_after = 0;
+    for (std::size_t j = i + 1; j < ranks.size(); ++j) smaller_after += ranks[j] < ranks[i];
+    index = index * (ranks.size() - i) + smaller_after;
+  }
+  return index;
+}
+
 std::string pattern_text(Ranks const& ranks) {
   std::string text = "[";
   for (std::size_t i = 0; i < ranks.size(); ++i) {

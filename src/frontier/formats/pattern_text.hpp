@@ -19,6 +19,10 @@ std::optional<std::uint64_t> parse_count(std::string const& text);
 // "[4, 3, 2, 1, 0]" (spaces optional) as ranks, or why it is not a strict pattern.
 std::variant<Ranks, std::string> parse_pattern(std::string const& text);
 
+// The position of an order among the orders of its length in lexicographic
+// order (the census's numbering of its first ends).
+std::size_t lexicographic_index(Ranks const& ranks);
+
 // Ranks as "[r0, r1, ...]".
 std::string pattern_text(Ranks const& ranks);
 
