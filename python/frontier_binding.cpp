@@ -17,7 +17,17 @@ std::uint64_t nodes_of(py::handle value) {
   return std::stoull(n.get_str());
 }
 
+// A pattern length: an int, its range checked by the library (ValueError).
+std::size_t length_of(py::handle value) {
+  mpz_class const k = mpz_of(value, "the length");
+  if (k < 0 || k > 64)
+    throw py::value_error("the length must be 2 to " + std::to_string(of::longest_pattern) + ", not " + k.get_str());
+  return k.get_ui();
+}
+
 double seconds_of(py::handle value) {
+  if ((!PyLong_Check(value.ptr()) && !PyFloat_Check(value.ptr())) || PyBool_Check(value.ptr()))
+    throw py::type_error("seconds must be a number");
   double const s = value.cast<double>();
   if (!(s >= 0) || s > 1e9) throw py::value_error("seconds must be 0 to 10^9");
   return s;
@@ -105,8 +115,8 @@ struct ProofArguments {
 };
 ProofArguments proof_arguments(py::handle k, py::handle atlas, py::handle known, py::handle seconds, py::handle nodes,
                                py::handle threads) {
-  return ProofArguments{k.cast<std::size_t>(), text_or_empty(atlas), text_or_empty(known),
-                        seconds_of(seconds),   nodes_of(nodes),      threads_of(threads)};
+  return ProofArguments{length_of(k),        text_or_empty(atlas), text_or_empty(known),
+                        seconds_of(seconds), nodes_of(nodes),      threads_of(threads)};
 }
 
 } // namespace
@@ -120,7 +130,7 @@ void bind_frontier(py::module_& module) {
     return bound_dict(released([&] { return of::bound(r, n, watch.control(1)); }));
   });
   m.def("bounds", [](py::object k, py::object nodes, py::object threads, py::object progress) {
-    std::size_t const length = k.cast<std::size_t>();
+    std::size_t const length = length_of(k);
     std::uint64_t const n = nodes_of(nodes);
     unsigned const t = threads_of(threads);
     Watch watch(std::move(progress));
@@ -130,7 +140,7 @@ void bind_frontier(py::module_& module) {
     return out;
   });
   m.def("certify", [](py::object k, py::object end) {
-    std::size_t const length = k.cast<std::size_t>();
+    std::size_t const length = length_of(k);
     mpz_class const e = mpz_of(end, "end");
     Watch watch{py::none()};
     return block_dict(released([&] { return of::certify(length, e, watch.control(1)); }));
