@@ -15,7 +15,8 @@
 // Long calls run on the frontier's own worker thread (the one that holds PARI's
 // library; calls from several threads take turns) while the calling thread
 // waits, calling Control::poll about ten times a second. A poll that throws
-// stops the call within about a second and the exception passes on.
+// stops the call within about a second (a factorisation or primality proof
+// under way in PARI's library is finished first) and the exception passes on.
 //
 // With CMake: find_package(orvane) and link orvane::frontier (GMP, PARI's
 // library and nlohmann's JSON library are needed where it is linked).

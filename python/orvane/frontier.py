@@ -12,7 +12,8 @@ does, and the first cutoff of a length, proven.
 Every bound rests on a lemma of docs/frontier.md, checked in exact
 arithmetic; every block returned is certified (members factored completely,
 every prime proven prime, totients from the factorisations). Long calls
-release the GIL and stop on Ctrl-C (KeyboardInterrupt) within about a second;
+release the GIL and stop on Ctrl-C (KeyboardInterrupt) within about a second
+(a factorisation under way in PARI, as in certify, is finished first);
 those with `progress` call progress(done, total) a few times a second.
 Patterns are tuples of ranks (rank 0 the least totient), or text "[1, 0, 2]".
 """
