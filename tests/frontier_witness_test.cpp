@@ -167,6 +167,71 @@ TEST(Witnesses, AWrongClaimIsRefused) {
   EXPECT_FALSE(frontier::refute_witness(*tie, 3));
 }
 
+// A block certified from its members' primes up to B alone never
+// contradicts its complete factorisation, whatever B; with B = 2^24 the
+// order of a 27-digit block of [1, 0, 5, 2, 4, 3] is proven, and every
+// claim of such a certificate is checked.
+TEST(Witnesses, ASievedCertificateAgreesWithTheFactorisationAndRefusesWrongClaims) {
+  frontier::PariSession const pari;
+  mpz_class const found("459696172287347701839462334"); // a block of [1, 0, 5, 2, 4, 3]
+  std::size_t proven = 0;
+  for (unsigned long shift = 0; shift < 12; ++shift) {
+    mpz_class const end = found + shift;
+    std::optional<frontier::Witness> const full = frontier::certify_block(end, 6);
+    ASSERT_TRUE(full);
+    for (unsigned long B : {50ul, 1000ul, 65536ul, 1ul << 24}) {
+      std::optional<frontier::Witness> const sieved = frontier::certify_sieved(end, 6, B);
+      if (!sieved) continue;
+      ++proven;
+      EXPECT_EQ(sieved->ranks, full->ranks) << end.get_str() << " sieved to " << B;
+      EXPECT_FALSE(frontier::refute_witness(*sieved, 6)) << end.get_str();
+    }
+  }
+  EXPECT_GE(proven, 12u); // the comparison is not empty
+  std::optional<frontier::Witness> const good = frontier::certify_sieved(found, 6, std::uint64_t{1} << 24);
+  ASSERT_TRUE(good);
+  EXPECT_EQ(good->ranks, (Ranks{1, 0, 5, 2, 4, 3}));
+  ASSERT_NE(good->members[1].sieved_to, 0u); // 2 · 3^3 · 5 · 71 · 131 · 181 · 116953 · r
+  ASSERT_EQ(good->members[1].factors[2].first, 5);
+  struct Case {
+    char const* what;
+    void (*alter)(frontier::FactoredMember&);
+    char const* why;
+  } const cases[] = {
+      {"a small prime left in the rest",
+       [](frontier::FactoredMember& m) {
+         m.rest *= 5;
+         m.factors.erase(m.factors.begin() + 2);
+       },
+       "its rest has a prime factor up to 16777216 (it shares 5 with their product)"},
+      {"an exponent short",
+       [](frontier::FactoredMember& m) {
+         m.rest *= 3;
+         m.factors[1].second = 2;
+       },
+       "its rest is divisible by 3, whose exponent is larger"},
+      {"the rest changed", [](frontier::FactoredMember& m) { m.rest += 2; },
+       "is not the product of its factors and its rest"},
+      {"a sieving bound past the limit", [](frontier::FactoredMember& m) { m.sieved_to = (1u << 26) + 1; },
+       "a sieving bound must lie between 2 and 67108864"},
+      {"a totient claimed", [](frontier::FactoredMember& m) { m.phi = 12; },
+       "a sieved member's totient is not known exactly"},
+  };
+  for (Case const& c : cases) {
+    frontier::Witness altered = *good;
+    c.alter(altered.members[1]);
+    std::optional<std::string> const why = frontier::refute_witness(altered, 6);
+    ASSERT_TRUE(why) << c.what;
+    EXPECT_NE(why->find(c.why), std::string::npos) << c.what << ": " << *why;
+  }
+  frontier::Witness reordered = *good;
+  std::swap(reordered.ranks[0], reordered.ranks[1]);
+  EXPECT_EQ(frontier::refute_witness(reordered, 6), "lemma 6's bounds of the totients do not prove the order claimed");
+  frontier::Witness tie = *good;
+  tie.ranks.clear();
+  EXPECT_EQ(frontier::refute_witness(tie, 6), "a tie needs every member factored completely");
+}
+
 test_support::ProgramResult frontier_program(std::vector<std::string> const& arguments) {
   return test_support::run_program(FRONTIER_PATH, "orvane-frontier", arguments, {});
 }
@@ -236,8 +301,7 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
        1},
       {{"--bracket", "4", "--atlas", dir.write("text.json", "[0, 1] first at 3\n")},
        "",
-       "orvane-frontier: error: '" + dir.path() +
-           "/text.json' is not JSON: a syntax error near byte 9\n",
+       "orvane-frontier: error: '" + dir.path() + "/text.json' is not JSON: a syntax error near byte 9\n",
        1},
       {{"--bracket", "4"},
        "",

@@ -12,11 +12,13 @@
 #include "json_value.hpp"
 #include "options.hpp"
 #include "report.hpp"
+#include "sieved_search.hpp"
 #include "small_census.hpp"
 #include "stop_signals.hpp"
 #include "witness_report.hpp"
 #include "witness_search.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -140,6 +142,7 @@ BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<
 }
 
 SearchResult search(Ranks const& ranks, Options const& options, std::vector<std::uint32_t> const& primes) {
+  if (options.sieved) return search_sieved(ranks, primes, limits_of(options));
   bool const terminal = ::isatty(STDERR_FILENO) != 0;
   SearchResult result =
       search_witness(ranks, primes, limits_of(options),
@@ -216,37 +219,59 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
   if (options.known)
     if (std::optional<std::string> why = known.load()) return fail(*why);
   catch_stop_signals();
+  // Each pattern's result, printed in the patterns' order as soon as it and
+  // every one before it are in; those certified before are not searched again.
+  std::vector<std::optional<SearchResult>> results(patterns.size());
+  std::vector<Ranks> todo;
+  std::vector<std::size_t> todo_at;
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    if (Witness const* have = known.find(patterns[i]))
+      results[i] = SearchResult{*have};
+    else {
+      todo.push_back(patterns[i]);
+      todo_at.push_back(i);
+    }
   std::string json = "[";
   bool all_found = true;
-  std::size_t done = 0;
-  for (Ranks const& ranks : patterns) {
-    SearchResult result;
-    if (Witness const* have = known.find(ranks)) { // certified before: not searched again
-      result.witness = *have;
-    } else {
-      result = search(ranks, options, primes);
-      if (result.witness && options.known)
-        if (std::optional<std::string> why = known.add(*result.witness)) return fail(*why);
+  std::size_t printed = 0;
+  int status = 0;
+  std::optional<std::string> error;
+  auto print_ready = [&] {
+    for (; printed < results.size() && results[printed] && status == 0; ++printed) {
+      SearchResult const& result = *results[printed];
+      all_found = all_found && result.witness.has_value();
+      if (options.json) { // JSON as one list at the end
+        if (json.size() > 1) json += ",\n ";
+        json += result.witness ? witness_json(*result.witness) : no_witness_json(patterns[printed]);
+      } else {
+        status = print(result.witness ? witness_text(*result.witness)
+                                      : search_summary(patterns[printed], result, options.seconds, options.below));
+      }
     }
-    ++done;
-    all_found = all_found && result.witness.has_value();
-    if (options.json) { // JSON as one list at the end
-      if (json.size() > 1) json += ",\n ";
-      json += result.witness ? witness_json(*result.witness) : no_witness_json(ranks);
-    } else if (int const status = print(result.witness ? witness_text(*result.witness)
-                                                       : search_summary(ranks, result, options.seconds, options.below));
-               status != 0) {
-      return status; // each pattern's lines as soon as its search ends
-    }
-    if (result.interrupted) break;
+  };
+  auto take = [&](std::size_t j, SearchResult const& result) {
+    if (result.witness && options.known && !error) error = known.add(*result.witness);
+    results[todo_at[j]] = result;
+    print_ready();
+  };
+  print_ready();
+  if (options.sieved) {
+    search_sieved_each(todo, primes, limits_of(options), take);
+  } else {
+    for (std::size_t j = 0; j < todo.size() && !error && status == 0 && stop_signal() == 0; ++j)
+      take(j, search(todo[j], options, primes));
   }
+  if (error) return fail(*error);
+  if (status != 0) return status;
   if (stop_signal() != 0) {
     if (options.json) print(json + "]\n");
+    std::size_t const done = static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(), [](auto const& result) { return result.has_value(); }));
     return interrupted(std::to_string(done) + " of " + std::to_string(patterns.size()) +
                        " patterns searched (the last one cut short)" +
                        (options.known ? "; the witnesses found are in '" + *options.known + "'" : std::string()));
   }
-  int const status = options.json ? print(json + "]\n") : 0;
+  status = options.json ? print(json + "]\n") : 0;
   return status != 0 ? status : all_found ? 0 : 1;
 }
 

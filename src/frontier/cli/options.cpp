@@ -17,7 +17,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string const& argument = arguments[i];
     if (argument == "-t") given.push_back("--threads");
-    for (char const* name : {"--json", "--atlas", "--known", "--seconds", "--below", "--threads", "--nodes"})
+    for (char const* name :
+         {"--json", "--atlas", "--known", "--seconds", "--below", "--threads", "--nodes", "--sieved"})
       if (argument == name) given.push_back(name);
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 == arguments.size()) return std::nullopt;
@@ -29,6 +30,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       options.version = true;
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--sieved") {
+      options.sieved = true;
     } else if (argument == "--bounds") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{"--bounds needs a length K"};
@@ -112,8 +115,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
   } const table[] = {
       {options.length != 0, "--bounds K", {"--atlas", "--json", "--threads", "--nodes"}},
       {options.single.has_value(), "--pattern P", {"--atlas", "--json", "--nodes"}},
-      {options.witness.has_value(), "--witness P", {"--seconds", "--below", "--json", "--threads"}},
-      {options.witnesses != 0, "--witnesses K", {"--atlas", "--known", "--seconds", "--json", "--threads"}},
+      {options.witness.has_value(), "--witness P", {"--seconds", "--below", "--json", "--threads", "--sieved"}},
+      {options.witnesses != 0, "--witnesses K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--sieved"}},
       {options.bracket != 0, "--bracket K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
       {options.cutoff != 0, "--cutoff K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
       {options.check.has_value(), "--check FILE", {"--threads"}},

@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::string> at;    // --at N: F(N) from the known first cutoffs, N as typed
   mpz_class at_value;               // and its value
   bool json = false;
+  bool sieved = false; // --sieved: witnesses certified from a factorisation to 2^24 (lemma 6)
   unsigned threads = 1;
   std::uint64_t node_limit = 0;
   bool help = false;

@@ -68,6 +68,23 @@ std::optional<Ranks> read_ranks(JsonValue const* value) {
 
 namespace {
 
+// A sieved member's rest, value / ∏ p^a, or 0 when that is no whole number
+// (the product grows only while it stays below the value, so no exponent
+// costs more than the value's size; the check that follows refuses 0).
+mpz_class sieved_rest(FactoredMember const& member) {
+  std::size_t const bits = mpz_sizeinbase(member.value.get_mpz_t(), 2);
+  mpz_class product = 1;
+  for (auto const& [p, a] : member.factors) {
+    if (a > bits || p < 2) return 0;
+    mpz_class power;
+    mpz_pow_ui(power.get_mpz_t(), p.get_mpz_t(), a);
+    product *= power;
+    if (product > member.value) return 0;
+  }
+  if (mpz_divisible_p(member.value.get_mpz_t(), product.get_mpz_t()) == 0) return 0;
+  return member.value / product;
+}
+
 // The numbers of a witness object, not yet checked; a tie (null ranks) only where allowed.
 std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie) {
   JsonValue const* ranks_value = value.member("ranks");
@@ -85,13 +102,21 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
   for (JsonValue const& item : *members) {
     FactoredMember member;
     std::optional<mpz_class> number = whole_number(item.member("value"));
-    std::optional<mpz_class> phi = whole_number(item.member("phi"));
+    JsonValue const* sieved_to = item.member("sieved_to");
+    std::optional<mpz_class> phi = sieved_to ? mpz_class(0) : whole_number(item.member("phi"));
     auto const* factors =
         item.member("factors") ? std::get_if<JsonValue::Array>(&item.member("factors")->value) : nullptr;
     if (!number || !phi || !factors)
-      return pattern_text(*ranks) + ": each member needs \"value\", \"factors\" and \"phi\"";
+      return pattern_text(*ranks) + ": each member needs \"value\", \"factors\" and \"phi\" (or \"sieved_to\")";
     member.value = *number;
     member.phi = *phi;
+    if (sieved_to) {
+      std::optional<mpz_class> B = whole_number(sieved_to);
+      if (!B || *B < 2 || *B > max_sieved_to || item.member("phi"))
+        return pattern_text(*ranks) + ": a sieved member has \"sieved_to\" (2 to " + std::to_string(max_sieved_to) +
+               ") and no \"phi\"";
+      member.sieved_to = B->get_ui();
+    }
     for (JsonValue const& factor : *factors) {
       auto const* pair = std::get_if<JsonValue::Array>(&factor.value);
       std::optional<mpz_class> p = pair && pair->size() == 2 ? whole_number(&(*pair)[0]) : std::nullopt;
@@ -99,6 +124,7 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
       if (!p || !a || !a->fits_uint_p()) return pattern_text(*ranks) + ": a factor is written [\"p\", a]";
       member.factors.emplace_back(*p, static_cast<unsigned>(a->get_ui()));
     }
+    if (member.sieved_to != 0) member.rest = sieved_rest(member);
     witness.members.push_back(std::move(member));
   }
   return witness;

@@ -33,6 +33,14 @@ std::string witness_text(Witness const& witness) {
     text += member.value.get_str();
     text += " = ";
     text += factorisation(member);
+    if (member.sieved_to != 0) {
+      text += " · r, r of ";
+      text += std::to_string(member.rest.get_str().size());
+      text += " digits with no prime factor up to ";
+      text += std::to_string(member.sieved_to);
+      text += '\n';
+      continue;
+    }
     text += ", φ = ";
     text += member.phi.get_str();
     text += '\n';
@@ -59,6 +67,12 @@ std::string witness_json(Witness const& witness) {
       json += "\", ";
       json += std::to_string(member.factors[j].second);
       json += "]";
+    }
+    if (member.sieved_to != 0) { // the rest is value / ∏ p^a
+      json += "], \"sieved_to\": ";
+      json += std::to_string(member.sieved_to);
+      json += "}";
+      continue;
     }
     json += "], \"phi\": \"";
     json += member.phi.get_str();

@@ -4,6 +4,11 @@
 // and φ computed exactly from the factorisation. Cost: the factoring of the
 // members' large cofactors, milliseconds below 10^30, up to minutes for a
 // 60-digit cofactor with two large primes.
+// Sieved blocks, past factoring: each member's primes up to B are the primes
+// of its gcd with the primorial of B (factored by PARI: they are small), the
+// rest is free of them, and lemma 6 bounds φ exactly; the order is proven
+// when the ranges do not overlap. Cost: a gcd of each member with a
+// 1.44·B-bit primorial (about 20 ms for a 3400-digit member and B = 2^24).
 #include "witness.hpp"
 
 #include "pari_session.hpp"
@@ -11,6 +16,9 @@
 #include <pari/pari.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numeric>
 
 namespace frontier {
@@ -57,6 +65,70 @@ std::string ranks_text(Ranks const& ranks) {
   return text + "]";
 }
 
+// The product of the primes up to B, computed once for each B and kept
+// (1.44·B bits: 3 MiB for 2^24, 12 MiB for max_sieved_to).
+std::shared_ptr<mpz_class const> primorial(std::uint64_t B) {
+  static std::mutex mutex;
+  static std::map<std::uint64_t, std::shared_ptr<mpz_class const>> kept;
+  std::lock_guard lock(mutex);
+  auto& product = kept[B];
+  if (!product) {
+    auto computed = std::make_shared<mpz_class>();
+    mpz_primorial_ui(computed->get_mpz_t(), static_cast<unsigned long>(B));
+    product = std::move(computed);
+  }
+  return product;
+}
+
+// The primes of a squarefree number whose primes are all small (PARI's factoring).
+std::vector<mpz_class> primes_of(mpz_class const& squarefree) {
+  std::vector<mpz_class> primes;
+  if (squarefree == 1) return primes;
+  pari_sp const top = avma;
+  GEN table = nullptr;
+  bool failed = false;
+  pari_CATCH(CATCH_ALL) { failed = true; }
+  pari_TRY { table = Z_factor(to_pari(squarefree)); }
+  pari_ENDCATCH;
+  if (failed) pari_failed(top);
+  GEN const found = gel(table, 1);
+  for (long i = 1; i < lg(found); ++i) primes.push_back(from_pari(gel(found, i)));
+  set_avma(top);
+  std::sort(primes.begin(), primes.end());
+  return primes;
+}
+
+// The largest j with (B + 1)^j ≤ r: the most primes above B that r can hold.
+unsigned most_primes_above(mpz_class const& rest, std::uint64_t B) {
+  unsigned j = 0;
+  mpz_class const step = static_cast<unsigned long>(B + 1);
+  for (mpz_class power = step; power <= rest; power *= step) ++j;
+  return j;
+}
+
+// a/b < c/d for positive b, d.
+bool less(mpz_class const& a, mpz_class const& b, mpz_class const& c, mpz_class const& d) { return a * d < c * b; }
+
+// The order the ranges prove: sorted by their lower ends, each range wholly
+// below the next; nothing when two overlap.
+std::optional<Ranks> order_of_ranges(std::vector<TotientRange> const& ranges) {
+  std::vector<unsigned> index(ranges.size());
+  std::iota(index.begin(), index.end(), 0u);
+  std::sort(index.begin(), index.end(), [&](unsigned a, unsigned b) {
+    return less(ranges[a].low_num, ranges[a].low_den, ranges[b].low_num, ranges[b].low_den);
+  });
+  Ranks ranks(ranges.size());
+  for (std::size_t r = 0; r < index.size(); ++r) {
+    if (r > 0) {
+      TotientRange const& below = ranges[index[r - 1]];
+      TotientRange const& above = ranges[index[r]];
+      if (!less(below.high, 1, above.low_num, above.low_den)) return std::nullopt;
+    }
+    ranks[index[r]] = static_cast<unsigned>(r);
+  }
+  return ranks;
+}
+
 FactoredMember factored(mpz_class const& n) {
   FactoredMember member{n, {}, 0};
   pari_sp const top = avma;
@@ -78,6 +150,54 @@ FactoredMember factored(mpz_class const& n) {
 }
 
 } // namespace
+
+TotientRange totient_range(FactoredMember const& member) {
+  if (member.rest == 1) return {member.phi, 1, member.phi};
+  mpz_class known = 1; // φ(value / rest)
+  for (auto const& [p, a] : member.factors) {
+    known *= p - 1;
+    for (unsigned i = 1; i < a; ++i) known *= p;
+  }
+  unsigned const j = most_primes_above(member.rest, member.sieved_to);
+  mpz_class num = known * member.rest, den = 1;
+  for (unsigned i = 0; i < j; ++i) {
+    num *= static_cast<unsigned long>(member.sieved_to);
+    den *= static_cast<unsigned long>(member.sieved_to + 1);
+  }
+  return {num, den, known * (member.rest - 1)};
+}
+
+std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::uint64_t B) {
+  if (B < 2 || B > max_sieved_to) return std::nullopt;
+  std::shared_ptr<mpz_class const> const small = primorial(B);
+  Witness witness{{}, end, {}};
+  std::vector<TotientRange> ranges;
+  for (std::size_t i = 0; i < k; ++i) {
+    FactoredMember member{end - static_cast<unsigned long>(k - 1 - i), {}, 0};
+    mpz_class divisors;
+    mpz_gcd(divisors.get_mpz_t(), member.value.get_mpz_t(), small->get_mpz_t());
+    member.rest = member.value;
+    for (mpz_class const& p : primes_of(divisors)) {
+      if (!proven_prime(p)) return std::nullopt;
+      unsigned a = 0;
+      while (mpz_divisible_p(member.rest.get_mpz_t(), p.get_mpz_t()) != 0) {
+        mpz_divexact(member.rest.get_mpz_t(), member.rest.get_mpz_t(), p.get_mpz_t());
+        ++a;
+      }
+      member.factors.emplace_back(p, a);
+    }
+    if (member.rest == 1)
+      member.phi = totient(member.factors);
+    else
+      member.sieved_to = B;
+    ranges.push_back(totient_range(member));
+    witness.members.push_back(std::move(member));
+  }
+  std::optional<Ranks> ranks = order_of_ranges(ranges);
+  if (!ranks) return std::nullopt;
+  witness.ranks = std::move(*ranks);
+  return witness;
+}
 
 std::optional<Ranks> order_of(std::vector<mpz_class> const& values) {
   std::vector<unsigned> index(values.size());
@@ -105,11 +225,33 @@ std::optional<Witness> certify_block(mpz_class const& end, std::size_t k) {
   return witness;
 }
 
+namespace {
+
+// A sieved member's rest: more than 1, prime to each listed factor, and free
+// of every prime up to the sieving bound (its gcd with their product is 1).
+std::optional<std::string> refute_rest(FactoredMember const& member) {
+  if (member.sieved_to < 2 || member.sieved_to > max_sieved_to)
+    return "a sieving bound must lie between 2 and " + std::to_string(max_sieved_to);
+  if (member.rest <= 1) return std::string("a sieved member's rest must exceed 1 (else it is factored completely)");
+  for (auto const& [p, a] : member.factors)
+    if (mpz_divisible_p(member.rest.get_mpz_t(), p.get_mpz_t()) != 0)
+      return "its rest is divisible by " + p.get_str() + ", whose exponent is larger";
+  mpz_class common;
+  mpz_gcd(common.get_mpz_t(), member.rest.get_mpz_t(), primorial(member.sieved_to)->get_mpz_t());
+  if (common != 1)
+    return "its rest has a prime factor up to " + std::to_string(member.sieved_to) + " (it shares " + common.get_str() +
+           " with their product)";
+  return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> refute_witness(Witness const& witness, std::size_t k) {
   if (k < 2 || witness.members.size() != k || !(witness.ranks.empty() || witness.ranks.size() == k))
     return "a block of length " + std::to_string(k) + " has " + std::to_string(k) + " members, one rank each";
   if (witness.end < mpz_class(static_cast<unsigned long>(k))) return "the block would start below 1";
   std::vector<mpz_class> phis;
+  std::vector<TotientRange> ranges;
   for (std::size_t i = 0; i < k; ++i) {
     FactoredMember const& member = witness.members[i];
     std::string const name = "member " + std::to_string(i + 1) + " (" + member.value.get_str() + ")";
@@ -129,15 +271,31 @@ std::optional<std::string> refute_witness(Witness const& witness, std::size_t k)
       product *= power;
       if (product > member.value) return name + " is not the product of its factors";
     }
-    if (product != member.value) return name + " is not the product of its factors";
+    bool const sieved = member.sieved_to != 0;
+    if (product * (sieved ? member.rest : mpz_class(1)) != member.value)
+      return name + (sieved ? " is not the product of its factors and its rest" : " is not the product of its factors");
     for (auto const& [p, a] : member.factors) {
       if (mpz_sizeinbase(p.get_mpz_t(), 10) > max_prime_digits)
         return name + ": a factor has more than " + std::to_string(max_prime_digits) +
                " digits, past what a certificate proves prime";
       if (!proven_prime(p)) return name + ": " + p.get_str() + " is not prime";
     }
+    if (sieved) {
+      if (member.phi != 0) return name + ": a sieved member's totient is not known exactly";
+      if (std::optional<std::string> wrong = refute_rest(member)) return name + ": " + *wrong;
+      ranges.push_back(totient_range(member));
+      continue;
+    }
     if (totient(member.factors) != member.phi) return name + ": its totient is " + totient(member.factors).get_str();
     phis.push_back(member.phi);
+    ranges.push_back(totient_range(member));
+  }
+  if (phis.size() < k) { // a member sieved: its order from lemma 6's ranges
+    if (witness.ranks.empty()) return std::string("a tie needs every member factored completely");
+    std::optional<Ranks> const proven = order_of_ranges(ranges);
+    if (!proven || *proven != witness.ranks)
+      return std::string("lemma 6's bounds of the totients do not prove the order claimed");
+    return std::nullopt;
   }
   std::optional<Ranks> const ranks = order_of(phis);
   if (witness.ranks.empty()) {

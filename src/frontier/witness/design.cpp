@@ -18,14 +18,11 @@ namespace frontier {
 
 namespace {
 
-constexpr std::size_t beam = 16;           // partial designs kept per residue, margin and share
-constexpr std::size_t designs_kept = 4000; // the cheapest designs over all of them
-constexpr double margins[] = {1.0002, 1.01};
-// The share of each member's bound the design reaches; the scan finds the m
-// whose other primes make up the rest. Leaving the dearest primes to the
-// scan often pays: a designed prime p costs a factor p in the modulus, while
-// the scan may use any of many primes that happen to divide the member.
-constexpr double shares[] = {1.0, 0.97, 0.93, 0.88, 0.8};
+constexpr std::size_t beam = 16; // partial designs kept per residue, margin and share
+// The shares (DesignShape): the scan finds the m whose other primes make up
+// the rest. Leaving the dearest primes to the scan often pays: a designed
+// prime p costs a factor p in the modulus, while the scan may use any of
+// many primes that happen to divide the member.
 
 struct Partial {
   std::vector<double> log_rho;
@@ -40,13 +37,13 @@ bool is_taken(Partial const& partial, std::uint32_t p) {
 
 // Every way the design gives `member` primes until its log ρ is below `target`.
 void extend(Partial const& partial, std::size_t member, double target, std::vector<std::uint32_t> const& large,
-            std::vector<Partial>& out) {
+            std::size_t most_taken, std::vector<Partial>& out) {
   if (partial.log_rho[member] < target) {
     out.push_back(partial);
     return;
   }
   Partial grown = partial;
-  for (std::size_t j = 0; j < large.size() && grown.taken.size() < partial.taken.size() + 64; ++j) {
+  for (std::size_t j = 0; j < large.size() && grown.taken.size() < partial.taken.size() + most_taken; ++j) {
     std::uint32_t const p = large[j];
     if (is_taken(partial, p)) continue;
     // The largest free prime q ≥ p with log(1 − 1/q) < target − log ρ finishes the member.
@@ -94,7 +91,10 @@ void settle_class(Design& design) {
   }
 }
 
-std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> const& primes) {
+DesignShape sieved_shape() { return DesignShape{{1.0003}, {1.0}, 2048, 64}; }
+
+std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> const& primes,
+                                DesignShape const& shape) {
   std::size_t const k = ranks.size();
   std::vector<std::size_t> by_rank(k); // by_rank[r]: the member of rank r
   for (std::size_t i = 0; i < k; ++i) by_rank[ranks[i]] = i;
@@ -111,15 +111,16 @@ std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> c
     for (std::uint32_t p : small)
       for (std::size_t i = 0; i < k; ++i)
         if ((m + 1 + i) % p == 0) start.log_rho[i] += std::log1p(-1.0 / p);
-    for (double margin : margins)
-      for (std::size_t s = 0; s < std::size(shares); ++s) {
-        double const share = shares[s];
+    for (double margin : shape.margins)
+      for (std::size_t s = 0; s < shape.shares.size(); ++s) {
+        double const share = shape.shares[s];
         std::vector<Partial> level{start};
         for (std::size_t r = k - 1; r-- > 0;) {
           std::size_t const member = by_rank[r], above = by_rank[r + 1];
           std::vector<Partial> next;
           for (Partial const& partial : level)
-            extend(partial, member, partial.log_rho[above] - std::log(margin) - std::log(share), large, next);
+            extend(partial, member, partial.log_rho[above] - std::log(margin) - std::log(share), large,
+                   shape.most_taken, next);
           std::sort(next.begin(), next.end(), [](Partial const& a, Partial const& b) { return a.cost < b.cost; });
           if (next.size() > beam) next.resize(beam);
           level = std::move(next);
@@ -146,9 +147,9 @@ std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> c
   std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
   std::vector<Design> designs;
   std::map<std::pair<std::string, std::string>, bool> seen;
-  std::vector<std::size_t> kept(std::size(shares), 0);
+  std::vector<std::size_t> kept(shape.shares.size(), 0);
   for (auto& [key, design] : found) {
-    if (kept[key.second] == designs_kept / std::size(shares)) continue;
+    if (kept[key.second] == shape.kept / shape.shares.size()) continue;
     if (!seen.emplace(std::make_pair(design.modulus.get_str(), design.residue.get_str()), true).second) continue;
     ++kept[key.second];
     designs.push_back(std::move(design));

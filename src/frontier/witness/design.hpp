@@ -26,7 +26,25 @@ struct Design {
 // of the members left to chance, every member below the one ranked just
 // above it is given the least unused primes until its ρ is below that
 // member's ρ divided by the margin.
-std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> const& primes);
+// The search's shape: the margins by which a member's ρ is put below the ρ
+// of the member ranked above it, the shares of that target the design
+// reaches (the scan makes up the rest), the most primes one member may take,
+// and how many designs are kept.
+struct DesignShape {
+  std::vector<double> margins{1.0002, 1.01};
+  std::vector<double> shares{1.0, 0.97, 0.93, 0.88, 0.8};
+  std::size_t most_taken = 64;
+  std::size_t kept = 4000;
+};
+
+// For sieved certificates (lemma 6): the full target, with a margin of
+// 3·10^-4, far above what an unsieved rest of 4000 digits can move ρ
+// (at most 3·10^-5 past 2^24), and room for the hundreds of primes that
+// the dearest orders need.
+DesignShape sieved_shape();
+
+std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> const& primes,
+                                DesignShape const& shape = DesignShape{});
 
 // The class m ≡ residue (mod modulus) of the given conditions (Chinese remainder theorem).
 void settle_class(Design& design);

@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,10 +18,16 @@ struct PariFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A member factored completely (rest = 1, phi its totient), or sieved: the
+// primes up to `sieved_to` divided out (each proven prime) and a rest > 1
+// none of whose primes is at most `sieved_to`; phi is then 0 (unknown), and
+// lemma 6 bounds φ(value) (totient_range).
 struct FactoredMember {
   mpz_class value;
   std::vector<std::pair<mpz_class, unsigned>> factors; // primes, increasing, with exponents
   mpz_class phi;
+  mpz_class rest = 1;
+  std::uint64_t sieved_to = 0; // 0: factored completely
 };
 
 // A block m + 1, ..., m + k = end whose totients are distinct, in the order
@@ -36,6 +43,24 @@ struct Witness {
 // block with its order (empty when two totients are equal), or nothing if a
 // factor could not be proven prime.
 std::optional<Witness> certify_block(mpz_class const& end, std::size_t k);
+
+// Certifies the block ending at `end` from a partial factorisation: each
+// member's primes up to B divided out (B ≤ max_sieved_to; the rest proven
+// free of them by its gcd with the primorial of B), and lemma 6's exact
+// bounds of every totient. Returns the block when the bounds prove an order
+// (members with rest 1 exactly), or nothing when two ranges overlap.
+std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::uint64_t B);
+
+// The sieving bound of certify_sieved in the witness search, and the
+// largest a witness may claim (its primorial, 2^26 · 1.44 bits, is 12 MiB).
+inline constexpr std::uint64_t search_sieved_to = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t max_sieved_to = std::uint64_t{1} << 26;
+
+// Lemma 6's exact range of φ(value), as low_num/low_den ≤ φ ≤ high.
+struct TotientRange {
+  mpz_class low_num, low_den, high;
+};
+TotientRange totient_range(FactoredMember const& member);
 
 // The largest prime a witness may claim, in decimal digits: far above any
 // factor a certified block has needed, and below the size where a primality
