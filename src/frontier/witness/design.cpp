@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace frontier {
@@ -29,6 +31,7 @@ struct Partial {
   std::vector<std::uint32_t> taken; // the primes above k taken so far
   std::vector<std::uint32_t> owner; // the member each divides
   double cost = 0;                  // Σ log p over `taken`
+  double mass = 0;                  // Σ −log(1 − 1/p) over `taken`: how far the primes lowered ρ
 };
 
 bool is_taken(Partial const& partial, std::uint32_t p) {
@@ -59,6 +62,7 @@ void extend(Partial const& partial, std::size_t member, double target, std::vect
         finished.owner.push_back(static_cast<std::uint32_t>(member));
         finished.log_rho[member] += std::log1p(-1.0 / *top);
         finished.cost += std::log(static_cast<double>(*top));
+        finished.mass -= std::log1p(-1.0 / *top);
         out.push_back(std::move(finished));
         break;
       }
@@ -67,11 +71,45 @@ void extend(Partial const& partial, std::size_t member, double target, std::vect
     grown.owner.push_back(static_cast<std::uint32_t>(member));
     grown.log_rho[member] += std::log1p(-1.0 / p);
     grown.cost += std::log(static_cast<double>(p));
+    grown.mass -= std::log1p(-1.0 / p);
     if (grown.log_rho[member] < target) {
       out.push_back(std::move(grown));
       return;
     }
   }
+}
+
+// The tight way: going up from the least free prime, take each prime that
+// does not carry ρ below the target, skip each that would, and finish with
+// the tightest prime that crosses it. ρ lands just below the target, and
+// the primes skipped are left to the members below.
+void extend_tight(Partial const& partial, std::size_t member, double target, std::vector<std::uint32_t> const& large,
+                  std::vector<Partial>& out) {
+  std::vector<std::uint32_t> taken = partial.taken;
+  std::sort(taken.begin(), taken.end());
+  Partial grown = partial;
+  auto take = [&](std::uint32_t p) {
+    grown.taken.push_back(p);
+    grown.owner.push_back(static_cast<std::uint32_t>(member));
+    grown.log_rho[member] += std::log1p(-1.0 / p);
+    grown.cost += std::log(static_cast<double>(p));
+    grown.mass -= std::log1p(-1.0 / p);
+  };
+  std::uint32_t crossing = 0; // the last prime skipped: the tightest that crosses
+  for (std::uint32_t p : large) {
+    double const need = grown.log_rho[member] - target;
+    if (need <= 0) break;
+    if (std::binary_search(taken.begin(), taken.end(), p)) continue;
+    if (-std::log1p(-1.0 / p) <= need)
+      take(p);
+    else
+      crossing = p;
+  }
+  if (grown.log_rho[member] >= target) {
+    if (crossing == 0) return;
+    take(crossing);
+  }
+  out.push_back(std::move(grown));
 }
 
 } // namespace
@@ -91,7 +129,7 @@ void settle_class(Design& design) {
   }
 }
 
-DesignShape sieved_shape() { return DesignShape{{1.0003}, {1.0}, 2048, 64}; }
+DesignShape sieved_shape() { return DesignShape{{1.0003}, {1.0}, 64, 64, {false, true}, 32768, true}; }
 
 std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> const& primes,
                                 DesignShape const& shape) {
@@ -100,7 +138,9 @@ std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> c
   for (std::size_t i = 0; i < k; ++i) by_rank[ranks[i]] = i;
   std::vector<std::uint32_t> small, large;
   for (std::uint32_t p : primes) (p <= k ? small : large).push_back(p);
-  if (large.size() > 4096) large.resize(4096);
+  if (large.size() > shape.most_large) large.resize(shape.most_large);
+  std::vector<std::uint32_t> const least(
+      large.begin(), large.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(large.size(), 4096)));
   unsigned long cases = 1;
   for (std::uint32_t p : small) cases *= p;
 
@@ -111,47 +151,52 @@ std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> c
     for (std::uint32_t p : small)
       for (std::size_t i = 0; i < k; ++i)
         if ((m + 1 + i) % p == 0) start.log_rho[i] += std::log1p(-1.0 / p);
-    for (double margin : shape.margins)
-      for (std::size_t s = 0; s < shape.shares.size(); ++s) {
-        double const share = shape.shares[s];
-        std::vector<Partial> level{start};
-        for (std::size_t r = k - 1; r-- > 0;) {
-          std::size_t const member = by_rank[r], above = by_rank[r + 1];
-          std::vector<Partial> next;
-          for (Partial const& partial : level)
-            extend(partial, member, partial.log_rho[above] - std::log(margin) - std::log(share), large,
-                   shape.most_taken, next);
-          std::sort(next.begin(), next.end(), [](Partial const& a, Partial const& b) { return a.cost < b.cost; });
-          if (next.size() > beam) next.resize(beam);
-          level = std::move(next);
-        }
-        for (Partial const& partial : level) {
-          Design design;
-          std::vector<std::pair<std::uint32_t, std::uint32_t>> conditions;
-          for (std::uint32_t p : small) conditions.emplace_back(p, static_cast<std::uint32_t>(m % p));
-          for (std::size_t j = 0; j < partial.taken.size(); ++j) {
-            std::uint32_t const p = partial.taken[j];
-            conditions.emplace_back(p, static_cast<std::uint32_t>((p - (1 + partial.owner[j]) % p) % p));
+    for (bool const by_mass : shape.by_mass)
+      for (double margin : shape.margins)
+        for (std::size_t s = 0; s < shape.shares.size(); ++s) {
+          double const share = shape.shares[s];
+          std::vector<Partial> level{start};
+          for (std::size_t r = k - 1; r-- > 0;) {
+            std::size_t const member = by_rank[r], above = by_rank[r + 1];
+            std::vector<Partial> next;
+            for (Partial const& partial : level) {
+              double const target = partial.log_rho[above] - std::log(margin) - std::log(share);
+              extend(partial, member, target, least, shape.most_taken, next);
+              if (shape.tight && partial.log_rho[member] >= target) extend_tight(partial, member, target, large, next);
+            }
+            std::sort(next.begin(), next.end(), [&](Partial const& a, Partial const& b) {
+              return by_mass ? a.mass < b.mass || (a.mass == b.mass && a.cost < b.cost) : a.cost < b.cost;
+            });
+            if (next.size() > beam) next.resize(beam);
+            level = std::move(next);
           }
-          std::sort(conditions.begin(), conditions.end());
-          for (auto const& [p, residue] : conditions) {
-            design.primes.push_back(p);
-            design.residues.push_back(residue);
+          for (Partial const& partial : level) {
+            Design design;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> conditions;
+            for (std::uint32_t p : small) conditions.emplace_back(p, static_cast<std::uint32_t>(m % p));
+            for (std::size_t j = 0; j < partial.taken.size(); ++j) {
+              std::uint32_t const p = partial.taken[j];
+              conditions.emplace_back(p, static_cast<std::uint32_t>((p - (1 + partial.owner[j]) % p) % p));
+            }
+            std::sort(conditions.begin(), conditions.end());
+            for (auto const& [p, residue] : conditions) {
+              design.primes.push_back(p);
+              design.residues.push_back(residue);
+            }
+            design.log_rho = partial.log_rho;
+            found.emplace_back(std::make_pair(partial.cost, s), std::move(design));
           }
-          design.log_rho = partial.log_rho;
-          settle_class(design);
-          found.emplace_back(std::make_pair(partial.cost, s), std::move(design));
         }
-      }
   }
   std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
   std::vector<Design> designs;
-  std::map<std::pair<std::string, std::string>, bool> seen;
+  std::map<std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>>, bool> seen;
   std::vector<std::size_t> kept(shape.shares.size(), 0);
-  for (auto& [key, design] : found) {
+  for (auto& [key, design] : found) { // the class of each design kept, once
     if (kept[key.second] == shape.kept / shape.shares.size()) continue;
-    if (!seen.emplace(std::make_pair(design.modulus.get_str(), design.residue.get_str()), true).second) continue;
+    if (!seen.emplace(std::make_pair(design.primes, design.residues), true).second) continue;
     ++kept[key.second];
+    settle_class(design);
     designs.push_back(std::move(design));
   }
   return designs;

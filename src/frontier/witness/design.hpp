@@ -29,12 +29,20 @@ struct Design {
 // The search's shape: the margins by which a member's ρ is put below the ρ
 // of the member ranked above it, the shares of that target the design
 // reaches (the scan makes up the rest), the most primes one member may take,
-// and how many designs are kept.
+// how many designs are kept, and how the beam ranks partial designs: by the
+// product of their primes, or (by_mass) by how far their primes lowered ρ.
+// Where a design needs most primes up to some P anyway, its modulus is about
+// e^P and P grows with the total lowering, so a member pushed far below its
+// target (a cheap small prime where a tight large one fits) costs more in
+// the end than the product so far says.
 struct DesignShape {
   std::vector<double> margins{1.0002, 1.01};
   std::vector<double> shares{1.0, 0.97, 0.93, 0.88, 0.8};
   std::size_t most_taken = 64;
   std::size_t kept = 4000;
+  std::vector<bool> by_mass{false};
+  std::size_t most_large = 4096; // the primes above k the tight way may use (the other way: 4096 at most)
+  bool tight = false;            // also give each member its primes the tight way (design.cpp)
 };
 
 // For sieved certificates (lemma 6): the full target, with a margin of
