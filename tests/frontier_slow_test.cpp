@@ -1,6 +1,9 @@
 // orvane-frontier against orvane's census (minutes in all): no bound passes
 // a first block the census found, and the census finds nothing below a bound.
 #include "first_cutoffs.hpp"
+#include "inputs.hpp"
+#include "pari_session.hpp"
+#include "pattern_text.hpp"
 #include "support/program.hpp"
 
 #include <gmpxx.h>
@@ -91,6 +94,41 @@ TEST(FrontierLengthFive, WitnessesBracketTheCutoffAndItsCertificateHolds) {
   EXPECT_EQ("the certificate holds: the first cutoff of length 5 is " +
                 frontier::known_cutoffs().at(4).at_least.get_str() + "\n",
             checked.out);
+}
+
+// Length 6 from the tree's files, searching nothing: the atlas
+// (docs/atlas-6.json) is the census's to 2·10^10, every witness of
+// docs/witnesses-6.json is verified again as it is read (sieved members
+// from lemma 6), each order the census does not see has one, ending past
+// the census, and the largest is the upper end that --at quotes.
+TEST(FrontierLengthSix, TheWitnessesInTheTreeHold) {
+  std::string const docs = DOCS_DIR;
+  frontier::PariSession const pari;
+  auto atlas = frontier::read_atlas(docs + "/atlas-6.json", 6);
+  ASSERT_TRUE(std::holds_alternative<frontier::CensusAtlas>(atlas)) << std::get<std::string>(atlas);
+  frontier::CensusAtlas const& census = std::get<frontier::CensusAtlas>(atlas);
+  EXPECT_EQ(census.n, 20000000000);
+  EXPECT_EQ(frontier::confirm_atlas(census, 6, 2), std::nullopt);
+  auto read = frontier::least_witnesses(docs + "/witnesses-6.json");
+  ASSERT_TRUE((std::holds_alternative<std::map<frontier::Ranks, frontier::Witness>>(read)))
+      << std::get<std::string>(read);
+  auto const& witnesses = std::get<std::map<frontier::Ranks, frontier::Witness>>(read);
+  mpz_class largest = 0;
+  std::size_t unseen = 0;
+  for (auto const& [ranks, first] : census.first) {
+    auto const witness = witnesses.find(ranks);
+    if (first) {
+      EXPECT_EQ(witness, witnesses.end()) << frontier::pattern_text(ranks) << ": the census sees it";
+      continue;
+    }
+    ++unseen;
+    ASSERT_NE(witness, witnesses.end()) << frontier::pattern_text(ranks) << " has no witness";
+    EXPECT_GT(witness->second.end, census.n);
+    largest = std::max(largest, witness->second.end);
+  }
+  EXPECT_EQ(unseen, 529u);
+  EXPECT_EQ(witnesses.size(), unseen);
+  EXPECT_EQ(frontier::known_cutoffs().at(5).at_most, largest);
 }
 
 // F(10^10) from the known cutoffs is the census's.

@@ -306,8 +306,9 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
   frontier::KnownCutoff const& sixth = frontier::known_cutoffs().at(5);
   std::string const c5_and_l6 =
       "the first cutoff of length 5 is " + c5 + " (certificate cutoff-5.json) and that of length 6 is at least " +
-      sixth.at_least.get_str() + " (" + sixth.source + "), with no block of every order known\n";
+      sixth.at_least.get_str() + " (" + sixth.source + ") and at most " + sixth.at_most->get_str() + "\n";
   mpz_class const beyond = sixth.at_least * 10;
+  std::string const u6 = sixth.at_most->get_str();
   struct Case {
     std::string n, out;
   } const cases[] = {
@@ -316,6 +317,8 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       {c5, "F(" + c5 + ") = 5: " + c5_and_l6},
       {"10^100", "F(10^100) = 5: " + c5_and_l6},
       {beyond.get_str(), "F(" + beyond.get_str() + ") is at least 5: " + c5_and_l6},
+      {u6, "F(" + u6 + ") is at least 6: the first cutoff of length 6 is at least " + sixth.at_least.get_str() + " (" +
+               sixth.source + ") and at most " + u6 + "\n"},
       {"0", "F(0) = 0: the first cutoff of length 1 is 1 (census)\n"},
       {"2^2+1", "F(2^2+1) = 1: the first cutoff of length 1 is 1 (census) and that of length 2 is 6 (census)\n"},
   };

@@ -21,7 +21,8 @@ struct KnownCutoff {
 };
 
 // The first cutoffs known, lengths 1, 2, ... in order: the census's (lengths
-// 1 to 4), the certificate's (length 5) and the proven bound of length 6.
+// 1 to 4), the certificate's (length 5) and the bracket of length 6 (a
+// proven bound, and the largest of the certified witnesses in the tree).
 std::vector<KnownCutoff> const& known_cutoffs();
 
 // The order of length 6 whose proven bound (at `length_six_nodes` nodes) is
