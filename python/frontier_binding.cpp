@@ -61,7 +61,8 @@ py::object block_dict(std::optional<of::Block> const& block) {
     py::list factors;
     for (auto const& [p, a] : m.factors) factors.append(py::make_tuple(int_of(p), a));
     member["factors"] = factors;
-    member["phi"] = int_of(m.phi);
+    member["phi"] = m.sieved_to != 0 ? py::object(py::none()) : int_of(m.phi);
+    member["sieved_to"] = m.sieved_to;
     members.append(member);
   }
   d["members"] = members;
@@ -75,7 +76,9 @@ of::Block block_of(py::handle value) {
   block.end = mpz_of(d["end"], "end");
   for (py::handle m : py::reinterpret_borrow<py::sequence>(d["members"])) {
     py::dict member = py::reinterpret_borrow<py::dict>(m);
-    of::Member out{mpz_of(member["value"], "value"), {}, mpz_of(member["phi"], "phi")};
+    bool const sieved = member.contains("sieved_to") && py::int_(member["sieved_to"]).cast<std::uint64_t>() != 0;
+    of::Member out{mpz_of(member["value"], "value"), {}, sieved ? mpz_class(0) : mpz_of(member["phi"], "phi")};
+    if (sieved) out.sieved_to = py::int_(member["sieved_to"]).cast<std::uint64_t>();
     for (py::handle f : py::reinterpret_borrow<py::sequence>(member["factors"])) {
       py::sequence pair = py::reinterpret_borrow<py::sequence>(f);
       if (pair.size() != 2) throw py::value_error("a factor is a pair (p, a)");

@@ -80,7 +80,11 @@ std::vector<Bound> bounds(std::size_t k, std::uint64_t nodes = default_nodes, Co
 struct Member {
   mpz_class value;
   std::vector<std::pair<mpz_class, unsigned>> factors; // primes, increasing, with exponents
-  mpz_class phi;
+  mpz_class phi;                                       // 0 in a sieved member
+  // A sieved member (a block of orvane-frontier --witnesses --sieved): its
+  // primes up to sieved_to are `factors`, the rest (value over their
+  // product) has none, and phi is known only between exact bounds.
+  std::uint64_t sieved_to = 0;
 };
 
 // The block m + 1, ..., m + k = end, certified, with the order of its

@@ -62,11 +62,15 @@ class Bound:
 @dataclass(frozen=True)
 class Member:
     """A member of a block: its value, its factorisation [(p, a), ...] with every
-    p proven prime, and its totient computed from it."""
+    p proven prime, and its totient computed from it. A sieved member (of a
+    block read from `orvane-frontier --witnesses --sieved`) lists its primes
+    up to `sieved_to` only; the rest, value over their product, has none, and
+    `phi` is None: the order is proven from exact bounds of the totients."""
 
     value: int
     factors: List[Tuple[int, int]]
-    phi: int
+    phi: Optional[int]
+    sieved_to: int = 0
 
 
 @dataclass(frozen=True)
@@ -149,7 +153,7 @@ class KnownCutoff:
 def _block(d: Optional[dict]) -> Optional[Block]:
     if d is None:
         return None
-    members = [Member(m["value"], list(m["factors"]), m["phi"]) for m in d["members"]]
+    members = [Member(m["value"], list(m["factors"]), m["phi"], m.get("sieved_to", 0)) for m in d["members"]]
     return Block(d["ranks"], d["end"], members)
 
 
@@ -194,14 +198,21 @@ def refute(block: Union[Block, dict]) -> Optional[str]:
         d: Dict[str, Any] = {
             "ranks": block.ranks,
             "end": block.end,
-            "members": [{"value": m.value, "factors": m.factors, "phi": m.phi} for m in block.members],
+            "members": [
+                {"value": m.value, "factors": m.factors, "phi": m.phi, "sieved_to": m.sieved_to} for m in block.members
+            ],
         }
     else:
         d = {
             "ranks": block.get("ranks"),
             "end": int(block["end"]),
             "members": [
-                {"value": int(m["value"]), "factors": [(int(p), int(a)) for p, a in m["factors"]], "phi": int(m["phi"])}
+                {
+                    "value": int(m["value"]),
+                    "factors": [(int(p), int(a)) for p, a in m["factors"]],
+                    "phi": int(m["phi"]) if m.get("phi") is not None else None,
+                    "sieved_to": int(m.get("sieved_to", 0)),
+                }
                 for m in block["members"]
             ],
         }

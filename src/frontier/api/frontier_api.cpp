@@ -66,13 +66,29 @@ Bound bound_of(Ranks const& ranks, ::frontier::PatternBound const& b) {
 
 Block block_of(Witness const& w) {
   Block block{w.ranks, w.end, {}};
-  for (auto const& m : w.members) block.members.push_back(Member{m.value, m.factors, m.phi});
+  for (auto const& m : w.members) block.members.push_back(Member{m.value, m.factors, m.phi, m.sieved_to});
   return block;
 }
 
 Witness witness_of(Block const& b) {
   Witness w{b.ranks, b.end, {}};
-  for (auto const& m : b.members) w.members.push_back(::frontier::FactoredMember{m.value, m.factors, m.phi});
+  for (auto const& m : b.members) {
+    ::frontier::FactoredMember member{m.value, m.factors, m.phi};
+    if (m.sieved_to != 0) { // the rest: value over the product of the factors, when it divides
+      mpz_class product = 1;
+      for (auto const& [p, a] : m.factors) {
+        if (p < 2 || a > mpz_sizeinbase(m.value.get_mpz_t(), 2) || product > m.value) break;
+        mpz_class power;
+        mpz_pow_ui(power.get_mpz_t(), p.get_mpz_t(), a);
+        product *= power;
+      }
+      member.sieved_to = m.sieved_to;
+      member.rest = product != 0 && product <= m.value && mpz_divisible_p(m.value.get_mpz_t(), product.get_mpz_t())
+                        ? mpz_class(m.value / product)
+                        : mpz_class(0);
+    }
+    w.members.push_back(std::move(member));
+  }
   return w;
 }
 

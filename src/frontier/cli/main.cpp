@@ -20,8 +20,8 @@ does, and the first cutoff of a length, proven
 
 Usage: orvane-frontier --bounds K [--atlas FILE] [--json] [--threads T] [--nodes N]
        orvane-frontier --pattern "[r0, r1, ...]" [--atlas FILE] [--json] [--nodes N]
-       orvane-frontier --witness "[r0, r1, ...]" [--seconds S] [--below X] [--json] [--threads T]
-       orvane-frontier --witnesses K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T]
+       orvane-frontier --witness "[r0, r1, ...]" [--sieved] [--seconds S] [--below X] [--json] [--threads T]
+       orvane-frontier --witnesses K [--sieved] [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T]
        orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
        orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
        orvane-frontier --check FILE [--threads T]
@@ -38,7 +38,9 @@ a lower bound of that length's first cutoff.
 
 It also finds blocks with a given order (witnesses): every member factored
 completely, every prime factor proven prime (PARI's library), the totients
-computed from the factorisations. From bounds and witnesses it brackets a
+computed from the factorisations; or, past factoring (--sieved), every
+prime up to 2^24 of each member divided out and proven prime, and the order
+proven from exact bounds of the totients. From bounds and witnesses it brackets a
 length's first cutoff, and where the costly orders force a member with a
 small totient (an anchor) it finds their first blocks exactly, and so the
 first cutoff itself, with a certificate that --check verifies.
@@ -57,6 +59,12 @@ Options:
                      with --known FILE, the witnesses in FILE are not
                      searched again and each one found is added to FILE,
                      so a run stopped resumes where it was
+      --sieved       with --witness or --witnesses: blocks certified from
+                     the primes up to 2^24 of each member and exact bounds
+                     of the totients (the rest unfactored), searched in
+                     designs whose members' phi(x)/x lie a margin apart;
+                     the first such block of each pattern is kept, and
+                     --witnesses searches one pattern on each thread
       --bracket K    each pattern's first end from the census, or the
                      interval from its bound to its least witness, then
                      "the first cutoff of length K is at least L and at most U"
