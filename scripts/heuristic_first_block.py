@@ -92,6 +92,8 @@ def log_probability(a, primes):
         s, value, gradient, hessian, lam = trial, trial_value, trial_gradient, trial_hessian, trial_lam
         if done and numpy.abs(gradient).max() < 1e-9:
             break
+        if s.max() > 1e9:  # the needs exceed what the primes up to --primes can give
+            return -math.inf
     log_s = numpy.log(s)
     hess = hessian
     exponent = lam - (s * target).sum()
@@ -103,7 +105,7 @@ def log_probability(a, primes):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("order", help='the order, as "[0, 2, 5, 3, 1, 4]"')
-    parser.add_argument("--primes", type=int, default=1000000, help="primes up to this in Lambda")
+    parser.add_argument("--primes", type=int, default=100000, help="primes up to this in Lambda")
     args = parser.parse_args()
     ranks = [int(r) for r in args.order.strip("[] ").split(",")]
     primes = [p for p in primes_up_to(args.primes) if p >= 7]
