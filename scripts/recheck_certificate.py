@@ -124,7 +124,7 @@ def read_block(item, k, gp_primes, may_tie=False):
         raise Refused("the block at %d has not %d members" % (end, k))
     if end < k:
         raise Refused("the block at %d would start below 1" % end)
-    phis = []
+    phis, ranges = [], []
     for i, member in enumerate(members):
         value = whole(member.get("value"), "a member")
         if value != end - (k - 1 - i):
@@ -139,19 +139,65 @@ def read_block(item, k, gp_primes, may_tie=False):
             if product > value:
                 break
             gp_primes.append(p)
+        factors = [(whole(f[0], "a factor"), whole(f[1], "an exponent")) for f in member["factors"]]
+        if "sieved_to" in member:
+            ranges.append(sieved_range(member, value, product, factors, "the block at %d: member %d" % (end, i + 1)))
+            continue
         if product != value:
             raise Refused("the block at %d: member %d is not the product of its factors" % (end, i + 1))
-        phi = totient([(whole(f[0], "a factor"), whole(f[1], "an exponent")) for f in member["factors"]])
+        phi = totient(factors)
         if whole(member.get("phi"), "a totient") != phi:
             raise Refused("the block at %d: member %d's totient is %d" % (end, i + 1, phi))
         phis.append(phi)
-    order = order_of(phis)
+        ranges.append((Fraction(phi), Fraction(phi)))
     ranks = item["ranks"]
+    if len(phis) < k:  # a sieved member: the order from the ranges, as claimed
+        if ranks is None or sorted(ranks) != list(range(k)):
+            raise Refused("the block at %d: a sieved block proves an order, never a tie" % end)
+        by_rank = sorted(range(k), key=lambda i: ranks[i])
+        for below, above in zip(by_rank, by_rank[1:]):
+            if not ranges[below][1] < ranges[above][0]:
+                raise Refused("the block at %d: the bounds of the totients do not prove the order %s" % (end, ranks))
+        return end, tuple(ranks)
+    order = order_of(phis)
     if ranks is None and may_tie and order is None:
         return end, None
     if order is None or ranks != order:
         raise Refused("the block at %d is not in the order %s" % (end, ranks))
     return end, tuple(order)
+
+
+_PRIMORIALS = {}
+
+
+def primorial(bound):
+    """The product of the primes up to bound (a product tree over a sieve)."""
+    if bound not in _PRIMORIALS:
+        values = primes_below(bound + 1)
+        while len(values) > 1:
+            values = [values[i] * values[i + 1] if i + 1 < len(values) else values[i] for i in range(0, len(values), 2)]
+        _PRIMORIALS[bound] = values[0] if values else 1
+    return _PRIMORIALS[bound]
+
+
+def sieved_range(member, value, product, factors, name):
+    """A sieved member's exact bounds of phi (lemma 6): its rest has no prime up to B."""
+    if "phi" in member:
+        raise Refused(name + ": a sieved member has no totient")
+    bound = whole(member["sieved_to"], "a sieving bound")
+    if bound < 2 or bound > 1 << 26:
+        raise Refused(name + ": the sieving bound is not 2 to 2^26")
+    if product > value or value % product != 0:
+        raise Refused(name + " is not the product of its factors and a rest")
+    rest = value // product
+    if rest <= 1 or any(rest % p == 0 for p, _ in factors) or math.gcd(rest, primorial(bound)) != 1:
+        raise Refused(name + ": its rest has a prime factor up to %d, or a listed one" % bound)
+    j, power = 0, bound + 1
+    while power <= rest:
+        j += 1
+        power *= bound + 1
+    known = totient(factors)
+    return (Fraction(known * rest * bound**j, (bound + 1) ** j), Fraction(known * (rest - 1)))
 
 
 def rho_part(x):

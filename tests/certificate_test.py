@@ -97,6 +97,38 @@ with tempfile.TemporaryDirectory() as scratch:
         expect("--check under ulimit -v 2000000", run([FRONTIER, "--check", path], limit_kib=2000000),
                ("the certificate holds: the first cutoff of length 4 is 185910725\n", "", 0))
 
+    def sieved_others(cert):  # each member of the other blocks with a prime above 2^24 keeps only its primes up to it
+        for b in cert["others"]:
+            for m in b["members"]:
+                if any(int(p) > 1 << 24 for p, _ in m["factors"]):
+                    m["factors"] = [f for f in m["factors"] if int(f[0]) <= 1 << 24]
+                    del m["phi"]
+                    m["sieved_to"] = 1 << 24
+        return cert
+
+    def sieved_member(cert):
+        return next(m for b in cert["others"] for m in b["members"] if "sieved_to" in m)
+
+    def small_prime_in_rest(cert):  # a sieved member's least prime left in its rest
+        sieved_member(cert)["factors"].pop(0)
+        return cert
+
+    def sieved_with_phi(cert):
+        sieved_member(cert)["phi"] = "1"
+        return cert
+
+    sieved = sieved_others(copy.deepcopy(four))
+    mine, second = check(sieved)
+    expect("--check with sieved members", mine, ("the certificate holds: the first cutoff of length 4 is 185910725\n",
+                                                 "", 0))
+    expect("recheck with sieved members", second, ("confirmed: the first cutoff of length 4 is 185910725\n", "", 0))
+    for what, change in [("a sieved member's small prime left in its rest", small_prime_in_rest),
+                         ("a sieved member with a totient", sieved_with_phi)]:
+        (out, err, status), (out2, err2, status2) = check(change(copy.deepcopy(sieved)))
+        expect(what + ": --check refuses", (out, err.startswith("orvane-frontier: error: '"), status), ("", True, 1))
+        expect(what + ": recheck refuses", (status2, err2.startswith("recheck: refused: ")), (1, True))
+
+
     def factored(cert, end):
         return next(b for b in cert["factored"] if b["end"] == str(end))
 
