@@ -74,19 +74,8 @@ Witness witness_of(Block const& b) {
   Witness w{b.ranks, b.end, {}};
   for (auto const& m : b.members) {
     ::frontier::FactoredMember member{m.value, m.factors, m.phi};
-    if (m.sieved_to != 0) { // the rest: value over the product of the factors, when it divides
-      mpz_class product = 1;
-      for (auto const& [p, a] : m.factors) {
-        if (p < 2 || a > mpz_sizeinbase(m.value.get_mpz_t(), 2) || product > m.value) break;
-        mpz_class power;
-        mpz_pow_ui(power.get_mpz_t(), p.get_mpz_t(), a);
-        product *= power;
-      }
-      member.sieved_to = m.sieved_to;
-      member.rest = product != 0 && product <= m.value && mpz_divisible_p(m.value.get_mpz_t(), product.get_mpz_t())
-                        ? mpz_class(m.value / product)
-                        : mpz_class(0);
-    }
+    member.sieved_to = m.sieved_to;
+    if (m.sieved_to != 0) member.rest = ::frontier::sieved_rest(member);
     w.members.push_back(std::move(member));
   }
   return w;

@@ -68,23 +68,6 @@ std::optional<Ranks> read_ranks(JsonValue const* value) {
 
 namespace {
 
-// A sieved member's rest, value / ∏ p^a, or 0 when that is no whole number
-// (the product grows only while it stays below the value, so no exponent
-// costs more than the value's size; the check that follows refuses 0).
-mpz_class sieved_rest(FactoredMember const& member) {
-  std::size_t const bits = mpz_sizeinbase(member.value.get_mpz_t(), 2);
-  mpz_class product = 1;
-  for (auto const& [p, a] : member.factors) {
-    if (a > bits || p < 2) return 0;
-    mpz_class power;
-    mpz_pow_ui(power.get_mpz_t(), p.get_mpz_t(), a);
-    product *= power;
-    if (product > member.value) return 0;
-  }
-  if (mpz_divisible_p(member.value.get_mpz_t(), product.get_mpz_t()) == 0) return 0;
-  return member.value / product;
-}
-
 // The numbers of a witness object, not yet checked; a tie (null ranks) only where allowed.
 std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie) {
   JsonValue const* ranks_value = value.member("ranks");

@@ -151,6 +151,20 @@ FactoredMember factored(mpz_class const& n) {
 
 } // namespace
 
+mpz_class sieved_rest(FactoredMember const& member) {
+  std::size_t const bits = mpz_sizeinbase(member.value.get_mpz_t(), 2);
+  mpz_class product = 1;
+  for (auto const& [p, a] : member.factors) {
+    if (a > bits || p < 2) return 0;
+    mpz_class power;
+    mpz_pow_ui(power.get_mpz_t(), p.get_mpz_t(), a);
+    product *= power;
+    if (product > member.value) return 0;
+  }
+  if (mpz_divisible_p(member.value.get_mpz_t(), product.get_mpz_t()) == 0) return 0;
+  return member.value / product;
+}
+
 TotientRange totient_range(FactoredMember const& member) {
   if (member.rest == 1) return {member.phi, 1, member.phi};
   mpz_class known = 1; // φ(value / rest)

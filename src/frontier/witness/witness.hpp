@@ -56,6 +56,11 @@ std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::
 inline constexpr std::uint64_t search_sieved_to = std::uint64_t{1} << 24;
 inline constexpr std::uint64_t max_sieved_to = std::uint64_t{1} << 26;
 
+// A sieved member's rest, value / ∏ p^a over its factors, or 0 when that is
+// no whole number (the product grows only while it stays below the value, so
+// no exponent costs more than the value's size; refute_witness refuses 0).
+mpz_class sieved_rest(FactoredMember const& member);
+
 // Lemma 6's exact range of φ(value), as low_num/low_den ≤ φ ≤ high.
 struct TotientRange {
   mpz_class low_num, low_den, high;
