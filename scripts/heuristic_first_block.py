@@ -14,7 +14,7 @@ with the Gaussian correction) of Lambda(s) = sum_p log(1 - k/p + sum_i
 e^{s_i w_p}/p), and the first block by 30 / sum over residues of P. Floating
 point throughout: an estimate to quote as such, beside the proven bracket.
 
-  python3 scripts/heuristic_first_block.py "[0, 2, 5, 3, 1, 4]" [--primes 200000]
+  python3 scripts/heuristic_first_block.py "[0, 2, 5, 3, 1, 4]" [--primes 100000]
 """
 import argparse
 import math
@@ -94,11 +94,9 @@ def log_probability(a, primes):
             break
         if s.max() > 1e9:  # the needs exceed what the primes up to --primes can give
             return -math.inf
-    log_s = numpy.log(s)
-    hess = hessian
     exponent = lam - (s * target).sum()
-    sign, log_det = numpy.linalg.slogdet(hess)
-    correction = -0.5 * (len(active) * math.log(2 * math.pi) + log_det) - log_s.sum()
+    _, log_det = numpy.linalg.slogdet(hessian)
+    correction = -0.5 * (len(active) * math.log(2 * math.pi) + log_det) - numpy.log(s).sum()
     return exponent + correction
 
 
