@@ -208,7 +208,40 @@ struct GrowingWitnesses {
   }
 };
 
-int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes) {
+WitnessScheduler thread_witnesses() {
+  return [](std::vector<Ranks> const& todo, WitnessSearcher const& searcher, ResultTaker const& take) {
+    std::mutex handing, taking;
+    std::size_t next = 0;
+    bool more = true;
+    searcher.run(
+        [&]() -> std::optional<std::size_t> {
+          std::lock_guard const lock(handing);
+          if (!more || next == todo.size() || stop_signal() != 0) return std::nullopt;
+          return next++;
+        },
+        [&](std::size_t i, SearchResult const& result) {
+          std::lock_guard const lock(taking);
+          if (take(i, result)) return;
+          std::lock_guard const stop(handing);
+          more = false;
+        });
+  };
+}
+
+WitnessSearcher witness_searcher(Options const& options, std::vector<std::uint32_t> const& primes,
+                                 std::vector<Ranks> const& todo) {
+  if (options.sieved)
+    return {std::max(1u, std::min(options.threads, static_cast<unsigned>(todo.size()))),
+            [&options, &primes, &todo](PatternSource const& next, PatternFound const& found) {
+              search_sieved_each(todo, primes, limits_of(options), next, found);
+            }};
+  // One pattern at a time, on every thread.
+  return {1, [&options, &primes, &todo](PatternSource const& next, PatternFound const& found) {
+            while (std::optional<std::size_t> const i = next()) found(*i, search(todo.at(*i), options, primes));
+          }};
+}
+
+int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes, WitnessScheduler const& scheduler) {
   auto unseen = unseen_patterns(options, options.witnesses);
   if (auto* why = std::get_if<std::string>(&unseen)) return fail(*why);
   std::vector<Ranks> const& patterns = std::get<std::vector<Ranks>>(unseen);
@@ -253,14 +286,10 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
     if (result.witness && options.known && !error) error = known.add(*result.witness);
     results[todo_at[j]] = result;
     print_ready();
+    return !error && status == 0;
   };
   print_ready();
-  if (options.sieved) {
-    search_sieved_each(todo, primes, limits_of(options), take);
-  } else {
-    for (std::size_t j = 0; j < todo.size() && !error && status == 0 && stop_signal() == 0; ++j)
-      take(j, search(todo[j], options, primes));
-  }
+  scheduler(todo, witness_searcher(options, primes, todo), take);
   if (error) return fail(*error);
   if (status != 0) return status;
   if (stop_signal() != 0) {

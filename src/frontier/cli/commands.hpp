@@ -1,6 +1,7 @@
 #pragma once
 
 #include "options.hpp"
+#include "witness_schedule.hpp"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,11 @@ int write_all(int fd, std::string_view text);
 int print(std::string const& text);
 
 int run_witness(Options const& options, std::vector<std::uint32_t> const& primes);
-int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes);
+// The searches of one process for --witnesses (or --witness) of the patterns `todo`.
+WitnessSearcher witness_searcher(Options const& options, std::vector<std::uint32_t> const& primes,
+                                 std::vector<Ranks> const& todo);
+int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes,
+                  WitnessScheduler const& scheduler = thread_witnesses());
 int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes);
 int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes);
 int run_check(Options const& options, std::vector<std::uint32_t> const& primes);

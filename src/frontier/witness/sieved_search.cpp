@@ -83,23 +83,21 @@ SearchResult search_sieved(Ranks const& ranks, std::vector<std::uint32_t> const&
 }
 
 void search_sieved_each(std::vector<Ranks> const& patterns, std::vector<std::uint32_t> const& primes,
-                        SearchLimits const& limits,
-                        std::function<void(std::size_t, SearchResult const&)> const& found) {
+                        SearchLimits const& limits, PatternSource const& next, PatternFound const& found) {
   PariSession session;
   std::vector<std::uint32_t> const& sieve_primes = sieving_primes();
   unsigned const threads = std::max(1u, std::min<unsigned>(limits.threads, static_cast<unsigned>(patterns.size())));
   PariStacks stacks(threads);
-  std::atomic<std::size_t> next{0};
   std::mutex mutex;
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < threads; ++w)
     workers.emplace_back([&, w] {
       stacks.enter(w);
-      for (std::size_t i; (i = next.fetch_add(1)) < patterns.size();) {
+      while (std::optional<std::size_t> const i = next()) {
         if (limits.stop && limits.stop->load()) break;
-        SearchResult const result = sieved_one(patterns[i], primes, sieve_primes, limits);
+        SearchResult const result = sieved_one(patterns.at(*i), primes, sieve_primes, limits);
         std::lock_guard lock(mutex);
-        found(i, result);
+        found(*i, result);
       }
       PariStacks::leave();
     });

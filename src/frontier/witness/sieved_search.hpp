@@ -2,7 +2,9 @@
 
 #include "witness_search.hpp"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace frontier {
@@ -14,10 +16,18 @@ namespace frontier {
 // order lies thousands of digits out, where the design's modulus decides it.
 SearchResult search_sieved(Ranks const& ranks, std::vector<std::uint32_t> const& primes, SearchLimits const& limits);
 
-// search_sieved for each pattern, the patterns shared among `limits.threads`
-// threads (one search on each); `found(i, result)` is called, under a lock,
-// as the search of patterns[i] ends.
+// The index of the next pattern to search, or none when no more are to be
+// searched; called from each searching thread, so safe to call from several
+// at once (it may wait for the next).
+using PatternSource = std::function<std::optional<std::size_t>()>;
+
+// Called as the search of patterns[i] ends with its result.
+using PatternFound = std::function<void(std::size_t i, SearchResult const& result)>;
+
+// search_sieved for the patterns `next` gives, on `limits.threads` threads
+// (one search on each; a thread ends when `next` gives none); `found` is
+// called under a lock.
 void search_sieved_each(std::vector<Ranks> const& patterns, std::vector<std::uint32_t> const& primes,
-                        SearchLimits const& limits, std::function<void(std::size_t, SearchResult const&)> const& found);
+                        SearchLimits const& limits, PatternSource const& next, PatternFound const& found);
 
 } // namespace frontier
