@@ -177,6 +177,21 @@ TEST(PatternBounds, NoBoundPassesAFirstBlock) {
   EXPECT_EQ(compared, 71u); // every pattern of lengths 2 and 3, 22 of length 4 and 41 of length 5
 }
 
+// A search whose least open key stops growing ends there, not at the node
+// limit, with the bound it had, and says so; cut before that, it proves no more.
+TEST(PatternBounds, AStalledSearchEndsEarlyWithTheBoundItHad) {
+  Ranks const ranks = {0, 1, 3, 4, 5, 2};
+  frontier::PatternBound const stalled = frontier::pattern_bound(ranks, primes(), 400000);
+  EXPECT_FALSE(stalled.exact);
+  EXPECT_LT(stalled.nodes, 2 * frontier::stall_nodes); // every round but the last ends with a family
+  EXPECT_TRUE(stalled.reason.ends_with("(search stalled after 4096 nodes: no progress in the last 4096)"))
+      << stalled.reason;
+  frontier::PatternBound const cut = frontier::pattern_bound(ranks, primes(), 2000);
+  EXPECT_TRUE(cut.reason.ends_with("(search cut short after 2000 nodes)")) << cut.reason;
+  EXPECT_LE(cut.below, stalled.below);
+  EXPECT_GT(cut.below, 1000000); // past every block a census to 10^6 would see
+}
+
 TEST(PatternBounds, TheTableIsTheSameOnAnyNumberOfThreads) {
   frontier::BoundsTable const one = frontier::bounds_table(frontier::patterns_of_length(4), primes(), 1, 400000);
   frontier::BoundsTable const three = frontier::bounds_table(frontier::patterns_of_length(4), primes(), 3, 400000);

@@ -11,7 +11,9 @@
 // taken from the queue is therefore at most the cheapest real one. All
 // arithmetic is on GMP integers. Cost: per node, a few walks of O(r) small
 // multiplications or O(log r) large ones, r the primes a member still needs,
-// for each member and group of members; nodes are kept until the search ends,
+// for each member and group of members; nodes are kept until the search ends
+// (at the node limit, or when the least open key has not grown for
+// stall_nodes expansions),
 // about 1 KB each with their sets (400 MB at the default limit of 400000).
 #include "cheapest_sets.hpp"
 
@@ -361,14 +363,28 @@ Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std:
   for (std::uint32_t i = 0; i < problems.size(); ++i) push(root(problems[i], i));
 
   std::uint64_t expanded = 0;
+  // The largest least open key so far, and when it last grew. Each least
+  // open key was a lower bound of every family when it was taken, so the
+  // largest of them is one too.
+  mpz_class least_open = 0;
+  std::uint64_t grew_at = 0;
   while (!queue.empty()) {
     std::pop_heap(queue.begin(), queue.end(), LaterFirst{});
     NodePtr node = std::move(queue.back());
     queue.pop_back();
     SetProblem const& problem = problems[node->problem];
     if (node->member == problem.members.size()) return result_of(*node, primes, true, expanded);
-    if (expanded == node_limit || (stop && stop->load(std::memory_order_relaxed)))
-      return result_of(*node, primes, false, expanded);
+    if (node->bound > least_open) {
+      least_open = node->bound;
+      grew_at = expanded;
+    }
+    bool const stalled = expanded - grew_at == stall_nodes;
+    if (expanded == node_limit || stalled || (stop && stop->load(std::memory_order_relaxed))) {
+      Cheapest result = result_of(*node, primes, false, expanded);
+      result.bound = least_open;
+      result.stalled = stalled;
+      return result;
+    }
     ++expanded;
 
     std::size_t const m = node->member;

@@ -53,13 +53,20 @@ struct Cheapest {
   std::vector<std::optional<std::uint32_t>> least;
   bool beyond_list = false;
   std::uint64_t nodes = 0; // nodes expanded
+  bool stalled = false;     // cut short because the least open key stopped growing
 };
+
+// A search whose least open key has not grown in this many expansions is
+// cut short: past that, measured on every order of lengths 5 and 6, it never
+// grew again (the longest wait before growth in a search that ended was
+// under 2000 nodes), while the nodes, 1 KB each, ran to the limit.
+inline constexpr std::uint64_t stall_nodes = 4096;
 
 // The least value of a family over all the problems, by best-first search
 // over the primes each member takes. When node_limit nodes have been
-// expanded, or the list of primes runs out, the least bound still open is
-// returned, which no family beats (exact is then false); so also when
-// *stop is set (from another thread).
+// expanded, or the least open key has not grown in stall_nodes expansions,
+// or *stop is set (from another thread), the largest least open key is
+// returned, which no family beats (exact is then false).
 Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std::uint32_t> const& primes,
                        std::uint64_t node_limit, std::atomic<bool> const* stop = nullptr);
 

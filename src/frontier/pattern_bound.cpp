@@ -131,7 +131,13 @@ std::string reason_text(Ranks const& ranks, Cheapest const& found, unsigned long
     list += need;
   }
   text += list.empty() ? std::string(": the residues alone allow the order") : list;
-  if (!found.exact) {
+  if (found.stalled) {
+    text += " (search stalled after ";
+    text += std::to_string(found.nodes);
+    text += " nodes: no progress in the last ";
+    text += std::to_string(stall_nodes);
+    text += ")";
+  } else if (!found.exact) {
     text += " (search cut short after ";
     text += std::to_string(found.nodes);
     text += " nodes)";
