@@ -58,7 +58,8 @@ TEST(FrontierMpi, WitnessesAcrossRanksAreThoseOfOneProcess) {
 // Each witness goes to --known as rank 0 takes it; a second run, on other
 // ranks, searches nothing again and prints the same.
 TEST(FrontierMpi, ResumesFromTheWitnessesItWrote) {
-  std::filesystem::path const known = std::filesystem::temp_directory_path() / ("frontier_mpi_known_" + std::to_string(::getpid()) + ".json");
+  std::filesystem::path const known =
+      std::filesystem::temp_directory_path() / ("frontier_mpi_known_" + std::to_string(::getpid()) + ".json");
   std::filesystem::remove(known);
   std::vector<std::string> const arguments = {"--witnesses", "4", "--sieved", "-t", "1", "--known", known.string()};
   ProgramResult const first = mpirun(2, arguments);

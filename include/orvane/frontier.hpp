@@ -60,7 +60,8 @@ inline constexpr std::size_t longest_pattern = 8;
 
 // No block that ends below `below` has the pattern: `reason` names the
 // cheapest case of residues and what it needs; `exact` when the last search
-// was not cut short by its node limit.
+// found its cheapest family (it was not cut short by its node limit, nor
+// stalled).
 struct Bound {
   Ranks ranks;
   mpz_class below;

@@ -49,7 +49,8 @@ class Bound:
     """No block that ends below `below` has the pattern `ranks`.
 
     reason: the cheapest case of residues and what it needs; exact: the last
-    search was not cut short by its node limit; nodes: nodes expanded.
+    search found its cheapest family (not cut short by its node limit, nor
+    stalled); nodes: nodes expanded.
     """
 
     ranks: Tuple[int, ...]

@@ -53,13 +53,15 @@ struct Cheapest {
   std::vector<std::optional<std::uint32_t>> least;
   bool beyond_list = false;
   std::uint64_t nodes = 0; // nodes expanded
-  bool stalled = false;     // cut short because the least open key stopped growing
+  bool stalled = false;    // cut short because the least open key stopped growing
 };
 
 // A search whose least open key has not grown in this many expansions is
-// cut short: past that, measured on every order of lengths 5 and 6, it never
-// grew again (the longest wait before growth in a search that ended was
-// under 2000 nodes), while the nodes, 1 KB each, ran to the limit.
+// cut short (it stalled). Measured on every search of lengths 5 and 6, the
+// key never grows past that of the roots: a search either finds its family
+// at that key (after up to 19237 nodes) or spends its whole budget there,
+// so the bound it gives is the same; the next round, from that bound, is
+// what raises it (see pattern_bound).
 inline constexpr std::uint64_t stall_nodes = 4096;
 
 // The least value of a family over all the problems, by best-first search

@@ -181,10 +181,10 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
       result.reason = reason_text(ranks, found, residues[found.problem], primes);
       if (reach > 0) result.reason += " (starting past the census's reach " + reach.get_str() + ")";
     }
-    // A search cut short gains little from tighter bounds: its least open
-    // key, not the slack, limits it.
+    // Exact or cut short, the bound holds, so every block with the order
+    // has x_1 ≥ bound − (k − 1): the next search starts there.
     mpz_class const next = found.bound - (k - 1);
-    if (!found.exact || next <= least || result.rounds == 64 || (stop && stop->load())) break;
+    if (next <= least || result.rounds == 64 || (stop && stop->load())) break;
     least = next;
     problems = problems_for(least);
     // When the family found is still there with the same value under the

@@ -16,7 +16,7 @@ using Ranks = std::vector<unsigned>;
 struct PatternBound {
   mpz_class below;    // no block that ends below this has the pattern
   std::string reason; // the cheapest case of residues and what it needs
-  bool exact = false; // the last search found its cheapest family (not cut short)
+  bool exact = false; // the last search found its cheapest family (not cut short, nor stalled)
   std::uint64_t nodes = 0;
   unsigned rounds = 0; // searches, each with a larger least block
 };

@@ -93,8 +93,10 @@ Options:
       --json         JSON, every big integer a string of decimal digits
   -t, --threads T    threads (default: every core); bounds do not depend on T
       --nodes N      let each bound's search expand at most N nodes (default
-                     400000); a search cut short still proves the least bound
-                     it left open, and says so in its reason
+                     400000); a search cut short, or stalled (its least open
+                     key unchanged for 4096 nodes), still proves the least
+                     bound it left open, says so in its reason, and the next
+                     round starts from it
   -h, --help         print this help
   -V, --version      print the version
 

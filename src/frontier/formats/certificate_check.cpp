@@ -87,7 +87,9 @@ std::optional<std::string> check_anchoring(JsonValue const& entry, std::size_t k
     covered[a] = true;
     nodes_left -= n[2]->get_ui();
     PatternBound const again = pattern_bound(*ranks, primes, n[2]->get_ui(), a, limits.stop);
-    if (again.below != *n[1] || !(again.below > c.blocks.reach))
+    // A search that proves more than the certificate says (a later version
+    // of the search) proves what it says too.
+    if (again.below < *n[1] || !(*n[1] > c.blocks.reach))
       return "the bound of " + name + " with m ≡ " + n[0]->get_str() + " (mod 6) is " + again.below.get_str() +
              ", not " + n[1]->get_str() + " past the reach";
     anchoring.bounds.push_back(AlignmentBound{a, *n[1], n[2]->get_ui()});
