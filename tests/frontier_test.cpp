@@ -178,18 +178,20 @@ TEST(PatternBounds, NoBoundPassesAFirstBlock) {
 }
 
 // A search whose least open key stops growing ends there, not at the node
-// limit, with the bound it had, and says so; cut before that, it proves no more.
-TEST(PatternBounds, AStalledSearchEndsEarlyWithTheBoundItHad) {
+// limit, and says so; the next round starts from its bound, which takes
+// this order from 10^38 (one search, cut short) past 10^1125.
+TEST(PatternBounds, StalledSearchesEndEarlyAndTheRoundsGoOn) {
   Ranks const ranks = {0, 1, 3, 4, 5, 2};
-  frontier::PatternBound const stalled = frontier::pattern_bound(ranks, primes(), 400000);
-  EXPECT_FALSE(stalled.exact);
-  EXPECT_LT(stalled.nodes, 2 * frontier::stall_nodes); // every round but the last ends with a family
-  EXPECT_TRUE(stalled.reason.ends_with("(search stalled after 4096 nodes: no progress in the last 4096)"))
-      << stalled.reason;
+  frontier::PatternBound const bound = frontier::pattern_bound(ranks, primes(), 400000);
+  EXPECT_FALSE(bound.exact);
+  EXPECT_GT(bound.rounds, 1u);
+  EXPECT_LT(bound.nodes, 400000u / 4);
+  EXPECT_TRUE(bound.reason.ends_with("(search stalled after 4096 nodes: no progress in the last 4096)"))
+      << bound.reason;
+  EXPECT_GT(bound.below, mpz_class("1" + std::string(1125, '0')));
   frontier::PatternBound const cut = frontier::pattern_bound(ranks, primes(), 2000);
   EXPECT_TRUE(cut.reason.ends_with("(search cut short after 2000 nodes)")) << cut.reason;
-  EXPECT_LE(cut.below, stalled.below);
-  EXPECT_GT(cut.below, 1000000); // past every block a census to 10^6 would see
+  EXPECT_LE(cut.below, bound.below);
 }
 
 TEST(PatternBounds, TheTableIsTheSameOnAnyNumberOfThreads) {
