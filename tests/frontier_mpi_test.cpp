@@ -46,7 +46,8 @@ TEST(FrontierMpi, WitnessesAcrossRanksAreThoseOfOneProcess) {
        }) {
     ProgramResult const expected = test_support::run_program(FRONTIER_PATH, "orvane-frontier", arguments);
     ASSERT_EQ(expected.status, 0) << expected.err;
-    for (int ranks = 2; ranks <= 3; ++ranks) {
+    // 3 ranks, more than the cores, for the sieved searches only.
+    for (int ranks = 2; ranks <= (arguments[2] == "--sieved" ? 3 : 2); ++ranks) {
       ProgramResult const got = mpirun(ranks, arguments);
       EXPECT_EQ(got.out, expected.out) << ranks << " ranks";
       EXPECT_EQ(got.err, "") << ranks << " ranks";

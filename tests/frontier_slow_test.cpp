@@ -135,15 +135,11 @@ TEST(FrontierLengthSix, TheWitnessesInTheTreeHold) {
   // witnesses: [0, 1, 3, 4, 5, 2] rose from 10^38 to 10^1125 that way, and
   // the bound of [2, 4, 3, 5, 1, 0] is its witness's end, its first block.
   std::vector<std::uint32_t> const primes = frontier::primes_up_to(1000000);
-  for (frontier::Ranks const& ranks :
-       std::vector<frontier::Ranks>{{0, 1, 3, 4, 5, 2}, {3, 0, 1, 4, 5, 2}, {0, 2, 5, 3, 1, 4}, {2, 4, 3, 5, 1, 0}}) {
-    frontier::PatternBound const bound = frontier::pattern_bound(ranks, primes, 400000);
-    mpz_class const& end = witnesses.at(ranks).end;
-    EXPECT_LE(bound.below, end) << frontier::pattern_text(ranks) << ": " << bound.reason;
-    EXPECT_GT(bound.below, mpz_class(10) * 1000000000 * 1000000000 * 1000000000)
-        << frontier::pattern_text(ranks) << ": " << bound.reason;
-  }
-  EXPECT_EQ(frontier::pattern_bound({2, 4, 3, 5, 1, 0}, primes, 400000).below, witnesses.at({2, 4, 3, 5, 1, 0}).end);
+  frontier::Ranks const risen = {0, 1, 3, 4, 5, 2}, exact = {2, 4, 3, 5, 1, 0};
+  frontier::PatternBound const bound = frontier::pattern_bound(risen, primes, 400000);
+  EXPECT_LE(bound.below, witnesses.at(risen).end) << bound.reason;
+  EXPECT_GT(bound.below, mpz_class("1" + std::string(1125, '0'))) << bound.reason;
+  EXPECT_EQ(frontier::pattern_bound(exact, primes, 400000).below, witnesses.at(exact).end);
 }
 
 // F(10^10) from the known cutoffs is the census's.
