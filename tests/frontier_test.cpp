@@ -4,7 +4,7 @@
 // the same table on any number of threads; the program's lines and errors.
 #include "bounds_table.hpp"
 #include "cheapest_sets.hpp"
-#include "first_cutoffs.hpp"
+#include "known_cutoffs.hpp"
 #include "pattern_bound.hpp"
 #include "primes.hpp"
 #include "support/program.hpp"

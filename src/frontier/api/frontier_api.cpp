@@ -8,13 +8,13 @@
 #include <orvane/frontier.hpp>
 
 #include "bounds_table.hpp"
-#include "bracket.hpp"
+#include "bracket_report.hpp"
 #include "cutoff_proof.hpp"
 #include "cutoff_report.hpp"
-#include "first_cutoffs.hpp"
 #include "frontier_thread.hpp"
 #include "inputs.hpp"
 #include "json_value.hpp"
+#include "known_cutoffs.hpp"
 #include "number_text.hpp"
 #include "pattern_text.hpp"
 #include "primes.hpp"

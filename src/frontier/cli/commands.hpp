@@ -1,3 +1,6 @@
+// The commands of orvane-frontier, each given its parsed options (and the
+// primes the searches draw from): what it computes comes from the library,
+// what it prints from the formats; each returns the exit status.
 #pragma once
 
 #include "options.hpp"
@@ -9,12 +12,6 @@
 #include <vector>
 
 namespace frontier {
-
-// Writes all of text to fd; 0 or the errno of the failed write.
-int write_all(int fd, std::string_view text);
-
-// Writes text to standard output; on failure says so on standard error and returns 1.
-int print(std::string const& text);
 
 int run_witness(Options const& options, std::vector<std::uint32_t> const& primes);
 // The searches of one process for --witnesses (or --witness) of the patterns `todo`.

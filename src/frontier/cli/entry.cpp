@@ -6,6 +6,7 @@
 #include "bounds_table.hpp"
 #include "commands.hpp"
 #include "options.hpp"
+#include "output.hpp"
 #include "pari_session.hpp"
 #include "primes.hpp"
 #include "report.hpp"

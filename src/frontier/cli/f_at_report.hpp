@@ -1,6 +1,6 @@
 #pragma once
 
-#include "first_cutoffs.hpp"
+#include "known_cutoffs.hpp"
 
 #include <gmpxx.h>
 

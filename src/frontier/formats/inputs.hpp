@@ -1,5 +1,6 @@
 #pragma once
 
+#include "census_atlas.hpp"
 #include "witness.hpp"
 
 #include <gmpxx.h>
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace frontier {
-
-// What a census of the blocks ending by n saw of the patterns of one length.
-struct CensusAtlas {
-  mpz_class n;
-  std::map<Ranks, std::optional<mpz_class>> first; // every pattern of the length, with its first end if seen
-};
 
 // The atlas of length k from the JSON that `orvane --atlas --json N` prints,
 // or why the file is not one.

@@ -152,7 +152,7 @@ WitnessScheduler mpi_witnesses(MPI_Comm comm, std::shared_ptr<bool> shared) {
     broadcast_patterns(patterns, comm);
     *shared = true;
     if (todo.empty()) return; // the other ranks are done too
-    std::mutex mutex; // the next index, and take
+    std::mutex mutex;         // the next index, and take
     std::size_t next = 0;
     bool more = true;
     auto hand_out = [&]() -> std::optional<std::size_t> {

@@ -5,7 +5,7 @@
 // bound of length 6 and its largest certified witness are compared with
 // their sources by the tests. Cost: a
 // comparison a length.
-#include "first_cutoffs.hpp"
+#include "known_cutoffs.hpp"
 
 namespace frontier {
 
@@ -32,7 +32,7 @@ constexpr char const* length_six_bound = // 4.431·10^1125
 // [5, 3, 1, 4, 0, 2]), each order the census does not see by 2·10^10 having
 // one there: the upper end of length 6 (checked against the file by the tests).
 constexpr char const* length_six_witness_order = "[5, 3, 1, 4, 0, 2]";
-constexpr char const* length_six_witness = // 3.5·10^3494
+constexpr char const* length_six_witness = // 1.942·10^3494
     "1942472195758945101664981454583047789314648316809918325100189453894523635945891993898314043879979543"
     "3919928156952470826533634235141863422844459026618899170335654986095021539756059692633983730571262309"
     "2439126146597554768239261807389831038870220310062344972137725304908754412814622311814973199015807729"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "bounds_table.hpp"
-#include "inputs.hpp"
+#include "census_atlas.hpp"
+#include "witness.hpp"
 
 #include <gmpxx.h>
 
@@ -29,8 +30,5 @@ struct Bracket {
 };
 
 Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses);
-
-std::string bracket_text(Bracket const& bracket);
-std::string bracket_json(Bracket const& bracket);
 
 } // namespace frontier

@@ -82,16 +82,17 @@ std::vector<std::uint32_t> taken_primes(Node const& node) {
   return taken;
 }
 
-// Products beyond 2^8192 are not followed further: a walk stops there with a
-// product that is still a lower bound, and no bound this program proves
-// comes near it.
+// Products beyond 2^product_bits_followed are not followed further: a walk
+// stops there with a product that is still a lower bound (so a bound may
+// plateau at this cap divided among the members, never pass a true value).
 constexpr std::size_t product_bits_followed = 32768;
 
 // The primes of the list from `first` on with the products of their p and of
-// their p − 1 before each index, as far as 2^16384: den[i] = ∏ p_j and
-// num[i] = ∏ (p_j − 1) over first ≤ j < first + i. Built once a search, so
-// that a run of the least primes is priced by a few multiplications instead
-// of one per prime. About 800 primes, 2 MB.
+// their p − 1 before each index, as far as 2^(2·product_bits_followed):
+// den[i] = ∏ p_j and num[i] = ∏ (p_j − 1) over first ≤ j < first + i. Built
+// once a search, so that a run of the least primes is priced by a few
+// multiplications instead of one per prime. From the start of the list:
+// 4734 primes (to 45691) and 35 MiB of prefix products.
 struct Supply {
   std::vector<std::uint32_t> const& primes;
   std::size_t first;

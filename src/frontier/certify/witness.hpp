@@ -1,3 +1,8 @@
+// Certified blocks: a block of k consecutive numbers with each member
+// factored (completely, or its primes up to a bound B with lemma 6's exact
+// range of its totient), every prime proven prime, and the order of the
+// totients that this proves; and the check of such a block from its own
+// numbers, which everything that reads a witness runs again.
 #pragma once
 
 #include "pattern_bound.hpp"

@@ -1,0 +1,200 @@
+// The commands of orvane-frontier that search for witnesses: one pattern's
+// witness (its progress on a terminal), the witnesses of a length (printed in
+// order as they come in from the scheduler, kept in --known), and the two
+// that use them, the bracket and the first cutoff with its certificate.
+#include "commands.hpp"
+
+#include "bounds_table.hpp"
+#include "bracket_report.hpp"
+#include "cutoff_report.hpp"
+#include "inputs.hpp"
+#include "known_file.hpp"
+#include "output.hpp"
+#include "progress.hpp"
+#include "sieved_search.hpp"
+#include "unseen_patterns.hpp"
+#include "witness_report.hpp"
+#include "witness_search.hpp"
+
+#include <algorithm>
+#include <map>
+#include <unistd.h>
+
+namespace frontier {
+
+namespace {
+
+SearchLimits limits_of(Options const& options) {
+  SearchLimits limits;
+  limits.seconds = options.seconds;
+  limits.threads = options.threads;
+  limits.stop = &stop_requested();
+  if (options.below) limits.below = options.below_value;
+  return limits;
+}
+
+SearchResult search(Ranks const& ranks, Options const& options, std::vector<std::uint32_t> const& primes) {
+  if (options.sieved) return search_sieved(ranks, primes, limits_of(options));
+  bool const terminal = ::isatty(STDERR_FILENO) != 0;
+  SearchResult result =
+      search_witness(ranks, primes, limits_of(options),
+                     terminal ? show_progress : std::function<void(SearchProgress const&, mpz_class const&, double)>{});
+  if (terminal) write_all(STDERR_FILENO, "\r\033[K");
+  return result;
+}
+
+} // namespace
+
+// The bounds of every pattern of length k, with progress on a terminal.
+BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::vector<Ranks> patterns = patterns_of_length(k);
+  BoundsProgress progress(patterns.size());
+  return bounds_table(std::move(patterns), primes, options.threads, options.node_limit,
+                      [&](std::size_t, BoundsTable const&) { progress.step(); });
+}
+
+WitnessSearcher witness_searcher(Options const& options, std::vector<std::uint32_t> const& primes,
+                                 std::vector<Ranks> const& todo) {
+  if (options.sieved)
+    return {std::max(1u, std::min(options.threads, static_cast<unsigned>(todo.size()))),
+            [&options, &primes, &todo](PatternSource const& next, PatternFound const& found) {
+              search_sieved_each(todo, primes, limits_of(options), next, found);
+            }};
+  // One pattern at a time, on every thread.
+  return {1, [&options, &primes, &todo](PatternSource const& next, PatternFound const& found) {
+            while (std::optional<std::size_t> const i = next()) found(*i, search(todo.at(*i), options, primes));
+          }};
+}
+
+int run_witnesses(Options const& options, std::vector<std::uint32_t> const& primes, WitnessScheduler const& scheduler) {
+  auto unseen = unseen_patterns(options.atlas, options.witnesses);
+  if (auto* why = std::get_if<std::string>(&unseen)) return fail(*why);
+  std::vector<Ranks> const& patterns = std::get<std::vector<Ranks>>(unseen);
+  if (patterns.empty() && !options.json)
+    return print("the census saw every pattern of length " + std::to_string(options.witnesses) +
+                 ": no witness to search for\n");
+  GrowingWitnesses known{options.known.value_or(""), {}};
+  if (options.known)
+    if (std::optional<std::string> why = known.load()) return fail(*why);
+  catch_stop_signals();
+  // Each pattern's result, printed in the patterns' order as soon as it and
+  // every one before it are in; those certified before are not searched again.
+  std::vector<std::optional<SearchResult>> results(patterns.size());
+  std::vector<Ranks> todo;
+  std::vector<std::size_t> todo_at;
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    if (Witness const* have = known.find(patterns[i]))
+      results[i] = SearchResult{*have};
+    else {
+      todo.push_back(patterns[i]);
+      todo_at.push_back(i);
+    }
+  std::string json = "[";
+  bool all_found = true;
+  std::size_t printed = 0;
+  int status = 0;
+  std::optional<std::string> error;
+  auto print_ready = [&] {
+    for (; printed < results.size() && results[printed] && status == 0; ++printed) {
+      SearchResult const& result = *results[printed];
+      all_found = all_found && result.witness.has_value();
+      if (options.json) { // JSON as one list at the end
+        if (json.size() > 1) json += ",\n ";
+        json += result.witness ? witness_json(*result.witness) : no_witness_json(patterns[printed]);
+      } else {
+        status = print(result.witness ? witness_text(*result.witness)
+                                      : search_summary(patterns[printed], result, options.seconds, options.below));
+      }
+    }
+  };
+  auto take = [&](std::size_t j, SearchResult const& result) {
+    if (result.witness && options.known && !error) error = known.add(*result.witness);
+    results[todo_at[j]] = result;
+    print_ready();
+    return !error && status == 0;
+  };
+  print_ready();
+  scheduler(todo, witness_searcher(options, primes, todo), take);
+  if (error) return fail(*error);
+  if (status != 0) return status;
+  if (stop_signal() != 0) {
+    if (options.json) print(json + "]\n");
+    std::size_t const done = static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(), [](auto const& result) { return result.has_value(); }));
+    return interrupted(std::to_string(done) + " of " + std::to_string(patterns.size()) +
+                       " patterns searched (the last one cut short)" +
+                       (options.known ? "; the witnesses found are in '" + *options.known + "'" : std::string()));
+  }
+  status = options.json ? print(json + "]\n") : 0;
+  return status != 0 ? status : all_found ? 0 : 1;
+}
+
+// Witnesses given back (each verified as it is read), the least of each
+// pattern; an error names the file.
+std::variant<std::map<Ranks, Witness>, std::string> known_witnesses(Options const& options) {
+  if (!options.known) return std::map<Ranks, Witness>{};
+  return least_witnesses(*options.known);
+}
+
+int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::size_t const k = options.bracket;
+  auto atlas = read_atlas(*options.atlas, k);
+  if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
+  auto known = known_witnesses(options);
+  if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
+  std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
+  CensusAtlas const& census = std::get<CensusAtlas>(atlas);
+  BoundsTable const bounds = bounds_of_length(k, options, primes);
+  for (auto const& [ranks, first] : census.first) {
+    if (first || best.count(ranks)) continue;
+    SearchResult result = search(ranks, options, primes);
+    if (result.witness) best[ranks] = std::move(*result.witness);
+  }
+  Bracket const bracket = make_bracket(census, bounds, best);
+  return print(options.json ? bracket_json(bracket) : bracket_text(bracket));
+}
+
+int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes) {
+  std::size_t const k = options.cutoff;
+  auto known = known_witnesses(options);
+  if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
+  std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
+  std::map<Ranks, Witness> census; // the census's first blocks, factored and checked
+  mpz_class census_to = 0;
+  if (options.atlas) {
+    auto atlas = read_atlas(*options.atlas, k);
+    if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
+    census_to = std::get<CensusAtlas>(atlas).n;
+    auto blocks = census_blocks(std::get<CensusAtlas>(atlas), k);
+    if (auto* why = std::get_if<std::string>(&blocks)) return fail(*why);
+    census = std::move(std::get<std::map<Ranks, Witness>>(blocks));
+    for (auto const& [ranks, block] : census) best.erase(ranks);
+  }
+  for (Ranks const& ranks : patterns_of_length(k)) {
+    if (best.count(ranks) || census.count(ranks)) continue;
+    SearchResult result = search(ranks, options, primes);
+    if (result.witness) best[ranks] = std::move(*result.witness);
+  }
+  // The largest proven bound of an order is a lower bound of the cutoff.
+  BoundsTable const bounds = bounds_of_length(k, options, primes);
+  CutoffCertificate const certificate = prove_cutoff(k, std::move(census), census_to, std::move(best),
+                                                     bounds.cutoff_at_least, primes, options.node_limit);
+  return print(options.json ? cutoff_json(certificate) : cutoff_text(certificate));
+}
+
+int run_witness(Options const& options, std::vector<std::uint32_t> const& primes) {
+  catch_stop_signals();
+  SearchResult const result = search(*options.witness, options, primes);
+  int status = 0;
+  if (options.json)
+    status = print((result.witness ? witness_json(*result.witness) : no_witness_json(*options.witness)) + "\n");
+  else
+    status = print(result.witness ? witness_text(*result.witness)
+                                  : search_summary(*options.witness, result, options.seconds, options.below));
+  if (result.interrupted)
+    return interrupted(result.witness ? "the block printed is the least certified one found so far"
+                                      : "no block found so far");
+  return status != 0 ? status : result.witness ? 0 : 1;
+}
+
+} // namespace frontier
