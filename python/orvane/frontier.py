@@ -22,6 +22,7 @@ from __future__ import annotations
 
 import json
 import os
+import dataclasses
 from dataclasses import dataclass
 from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple, Union
 
@@ -31,6 +32,7 @@ __all__ = [
     "Bound", "Member", "Block", "Cutoff", "BracketEntry", "Bracket", "FAt", "KnownCutoff",
     "CertificateError", "DEFAULT_NODES",
     "bound", "bounds", "certify", "refute", "witness", "cutoff", "check", "bracket", "F", "known_cutoffs", "number",
+    "short",
 ]
 
 Number = Union[int, str]
@@ -40,10 +42,53 @@ Progress = Optional[Callable[[int, int], None]]
 DEFAULT_NODES = 400000
 
 
+def short(n: int) -> str:
+    """An int as people quote a huge number: exact below 10^30, else its first
+    four digits and its exponent, cut (not rounded): short(2**20000) ==
+    '3.980·10^6020'. Needs no decimal conversion of the whole number, so it
+    works past CPython's limit of 4300 digits."""
+    if n < 0:
+        return "-" + short(-n)
+    if n < 10**30:
+        return str(n)
+    e = (n.bit_length() - 1) * 30103 // 100000  # log10(2) < 0.30103: 10^e <= n
+    while 10 ** (e + 1) <= n:
+        e += 1
+    lead = str(n // 10 ** (e - 3))
+    return f"{lead[0]}.{lead[1:]}·10^{e}"
+
+
+def _shown(value: Any) -> str:
+    """repr with every int past 10^30 in the short form."""
+    if isinstance(value, bool) or not isinstance(value, (int, list, tuple, dict)):
+        return repr(value)
+    if isinstance(value, int):
+        return short(value)
+    if isinstance(value, dict):
+        return "{" + ", ".join(f"{_shown(k)}: {_shown(v)}" for k, v in value.items()) + "}"
+    items = ", ".join(_shown(v) for v in value)
+    if isinstance(value, tuple):
+        return "(" + items + ("," if len(value) == 1 else "") + ")"
+    return "[" + items + "]"
+
+
+def _short_repr(cls):
+    """A dataclass whose repr shows huge ints short (the fields keep them exact),
+    so that it prints at any size."""
+
+    def __repr__(self) -> str:
+        fields = ", ".join(f"{f.name}={_shown(getattr(self, f.name))}" for f in dataclasses.fields(self))
+        return f"{type(self).__name__}({fields})"
+
+    cls.__repr__ = __repr__
+    return cls
+
+
 class CertificateError(ValueError):
     """A certificate that does not hold; the message says which claim fails."""
 
 
+@_short_repr
 @dataclass(frozen=True)
 class Bound:
     """No block that ends below `below` has the pattern `ranks`.
@@ -60,6 +105,7 @@ class Bound:
     nodes: int
 
 
+@_short_repr
 @dataclass(frozen=True)
 class Member:
     """A member of a block: its value, its factorisation [(p, a), ...] with every
@@ -74,6 +120,7 @@ class Member:
     sieved_to: int = 0
 
 
+@_short_repr
 @dataclass(frozen=True)
 class Block:
     """The certified block m + 1, ..., m + k = end with the order `ranks` of its
@@ -95,6 +142,7 @@ class Block:
         }
 
 
+@_short_repr
 @dataclass(frozen=True)
 class Cutoff:
     """A length's first cutoff: `exact` when proven, else between at_least and
@@ -108,6 +156,7 @@ class Cutoff:
     certificate: Optional[dict] = None
 
 
+@_short_repr
 @dataclass(frozen=True)
 class BracketEntry:
     ranks: Tuple[int, ...]
@@ -116,6 +165,7 @@ class BracketEntry:
     at_most: Optional[int]
 
 
+@_short_repr
 @dataclass(frozen=True)
 class Bracket:
     """Where each pattern of a length first occurs, and so its first cutoff:
@@ -129,6 +179,7 @@ class Bracket:
     cutoff_at_most: Optional[int]
 
 
+@_short_repr
 @dataclass(frozen=True)
 class FAt:
     """F(n) as far as the known first cutoffs decide it: at_least <= F(n) <=
@@ -143,6 +194,7 @@ class FAt:
         return self.at_least if self.at_most == self.at_least else None
 
 
+@_short_repr
 @dataclass(frozen=True)
 class KnownCutoff:
     length: int

@@ -204,6 +204,10 @@ INTERRUPTED = [
     "orvane.census(10**13, threads=2)",
     "orvane.frontier.bounds(6, threads=2)",
     "orvane.frontier.witness((0, 1, 2, 3, 4, 5), seconds=600, threads=2)",
+    # Minutes of reading (every sieved witness verified again), then searches.
+    f"orvane.frontier.bracket(6, {os.path.join(DOCS, 'atlas-6.json')!r}, known={os.path.join(DOCS, 'witnesses-6.json')!r}, threads=2)",
+    # The witnesses, the searches, the bounds and the anchors' proof, each stoppable.
+    f"orvane.frontier.cutoff(5, known={os.path.join(DOCS, 'witnesses-5.json')!r}, seconds=1, threads=2)",
 ]
 
 
@@ -218,9 +222,19 @@ def test_ctrl_c_stops_a_long_call(call):
     except subprocess.TimeoutExpired:
         pass
     process.send_signal(signal.SIGINT)
-    _, err = process.communicate(timeout=60)
+    _, err = process.communicate(timeout=30)  # the stop comes within about a second; minutes before, in places
     assert err.rstrip().endswith("KeyboardInterrupt"), err
     assert process.returncode != 0
+
+
+def test_huge_numbers_print_short_and_stay_exact():
+    f = frontier.F(10**5000)
+    assert repr(f) == "FAt(n=1.000·10^5000, at_least=6, at_most=None)"
+    assert f.n == 10**5000
+    six = frontier.known_cutoffs()[5]
+    assert str(six).startswith("KnownCutoff(length=6, at_least=4.431·10^1125, at_most=1.942·10^3494, ")
+    assert [frontier.short(n) for n in (0, 10**30 - 1, 10**30, 2**20000, -(10**40))] == [
+        "0", "999999999999999999999999999999", "1.000·10^30", "3.980·10^6020", "-1.000·10^40"]
 
 
 def test_help_shows_the_signatures():

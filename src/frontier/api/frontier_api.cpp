@@ -106,9 +106,23 @@ Cutoff cutoff_of(::frontier::CutoffCertificate const& c, std::string certificate
                 std::move(certificate)};
 }
 
-std::map<Ranks, Witness> known_of(std::string const& known) {
+// What the caller sees of a reading on the frontier's thread: its items
+// counted in the job's progress, and the job's stop.
+::frontier::ReadWatch watch_of(Job& job) { return {&job.stop, &job.done, &job.total}; }
+
+std::map<Ranks, Witness> known_of(std::string const& known, Job& job) {
   if (known.empty()) return {};
-  return unwrap(::frontier::least_witnesses(known));
+  return unwrap(::frontier::least_witnesses(known, watch_of(job)));
+}
+
+// The bounds of every pattern of length k, each counted in the job's progress as it lands.
+::frontier::BoundsTable bounds_of_length(std::size_t k, std::uint64_t nodes, Job& job) {
+  std::vector<Ranks> patterns = ::frontier::patterns_of_length(k);
+  job.total = patterns.size();
+  job.done = 0;
+  return ::frontier::bounds_table(
+      std::move(patterns), primes(), job.threads, nodes,
+      [&job](std::size_t, ::frontier::BoundsTable const&) { job.done.fetch_add(1); }, &job.stop);
 }
 
 } // namespace
@@ -190,28 +204,29 @@ Cutoff cutoff(std::size_t k, std::string const& atlas, std::string const& known,
   require_nodes(nodes);
   Cutoff result;
   run_on_frontier_thread(control, [&](Job& job) {
-    std::map<Ranks, Witness> best = known_of(known);
+    std::map<Ranks, Witness> best = known_of(known, job);
     std::map<Ranks, Witness> census;
     mpz_class census_to = 0;
     if (!atlas.empty()) {
       ::frontier::CensusAtlas const read = unwrap(::frontier::read_atlas(atlas, k));
       census_to = read.n;
-      census = unwrap(::frontier::census_blocks(read, k));
+      census = unwrap(::frontier::census_blocks(read, k, watch_of(job)));
       for (auto const& [ranks, block] : census) best.erase(ranks);
     }
     std::vector<Ranks> const patterns = ::frontier::patterns_of_length(k);
     job.total = patterns.size();
+    job.done = 0;
     for (Ranks const& ranks : patterns) {
       if (job.stop) return;
       if (!best.count(ranks) && !census.count(ranks))
         if (std::optional<Witness> w = search(ranks, seconds, std::nullopt, job, false).witness) best[ranks] = *w;
       ++job.done;
     }
-    ::frontier::BoundsTable const table =
-        ::frontier::bounds_table(patterns, primes(), job.threads, nodes, {}, &job.stop);
+    ::frontier::BoundsTable const table = bounds_of_length(k, nodes, job);
     if (job.stop) return;
     ::frontier::CutoffCertificate const c = ::frontier::prove_cutoff(k, std::move(census), census_to, std::move(best),
-                                                                     table.cutoff_at_least, primes(), nodes);
+                                                                     table.cutoff_at_least, primes(), nodes, &job.stop);
+    if (job.stop) return;
     result = cutoff_of(c, ::frontier::cutoff_json(c));
   });
   return result;
@@ -253,16 +268,17 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
   Bracket result;
   run_on_frontier_thread(control, [&](Job& job) {
     ::frontier::CensusAtlas const census = unwrap(::frontier::read_atlas(atlas, k));
-    std::map<Ranks, Witness> best = known_of(known);
+    std::map<Ranks, Witness> best = known_of(known, job);
+    if (job.stop) return;
     job.total = census.first.size();
+    job.done = 0;
     for (auto const& [ranks, first] : census.first) {
       if (job.stop) return;
       if (!first && !best.count(ranks) && seconds > 0)
         if (std::optional<Witness> w = search(ranks, seconds, std::nullopt, job, false).witness) best[ranks] = *w;
       ++job.done;
     }
-    ::frontier::BoundsTable const table =
-        ::frontier::bounds_table(::frontier::patterns_of_length(k), primes(), job.threads, nodes, {}, &job.stop);
+    ::frontier::BoundsTable const table = bounds_of_length(k, nodes, job);
     if (job.stop) return;
     ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best);
     result = Bracket{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most};

@@ -17,7 +17,8 @@
 namespace frontier {
 
 std::optional<Anchoring> anchoring(Ranks const& ranks, unsigned denominator, mpz_class const& reach,
-                                   std::vector<std::uint32_t> const& primes, std::uint64_t node_limit) {
+                                   std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                                   std::atomic<bool> const* stop) {
   Anchoring result;
   std::vector<std::optional<ForcedPair>> const pairs = forced_pairs(ranks, denominator);
   for (unsigned a = 0; a < 6; ++a) {
@@ -26,7 +27,8 @@ std::optional<Anchoring> anchoring(Ranks const& ranks, unsigned denominator, mpz
       continue;
     }
     for (std::uint64_t nodes = std::min<std::uint64_t>(20000, node_limit);; nodes = std::min(nodes * 20, node_limit)) {
-      PatternBound const bound = pattern_bound(ranks, primes, nodes, a);
+      PatternBound const bound = pattern_bound(ranks, primes, nodes, a, stop);
+      if (stop && stop->load()) return std::nullopt;
       if (bound.below > reach) {
         result.bounds.push_back(AlignmentBound{a, bound.below, nodes});
         break;
@@ -133,7 +135,9 @@ void conclude(CutoffCertificate& c) {
 
 CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, mpz_class const& census_to,
                                std::map<Ranks, Witness> witnesses, mpz_class const& lower,
-                               std::vector<std::uint32_t> const& primes, std::uint64_t node_limit) {
+                               std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                               std::atomic<bool> const* stop) {
+  auto stopped = [stop] { return stop && stop->load(); };
   std::vector<std::uint32_t> const sieve_primes = sieve_primes_of(primes);
   for (unsigned denominator : {3u, 2u}) {
     CutoffCertificate c;
@@ -156,6 +160,7 @@ CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, m
         else if (witness->second.end > last_first)
           dear.push_back(ranks);
       }
+      if (stopped()) proven = false; // what a stopped search gave proves nothing
       if (!proven || dear.empty()) break;
       // Anchor those that can be, past the reach of all of them; one that
       // cannot is left out (a later first block may pass its witness), and
@@ -171,10 +176,10 @@ CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, m
         std::vector<Ranks> rest;
         for (Ranks const& other : dear)
           if (anchored.count(other) || other >= ranks) rest.push_back(other);
-        if (std::optional<Anchoring> found = anchoring(ranks, denominator, reach_of(rest), primes, node_limit))
+        if (std::optional<Anchoring> found = anchoring(ranks, denominator, reach_of(rest), primes, node_limit, stop))
           anchored.emplace(ranks, std::move(*found));
       }
-      if (anchored.empty()) {
+      if (anchored.empty() || stopped()) {
         proven = false;
         break;
       }
@@ -186,13 +191,14 @@ CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, m
         bool const holds = std::all_of(anchoring.bounds.begin(), anchoring.bounds.end(),
                                        [&](AlignmentBound const& b) { return b.below > reach; });
         if (holds) continue;
-        std::optional<Anchoring> found = frontier::anchoring(ranks, denominator, reach, primes, node_limit);
+        std::optional<Anchoring> found = frontier::anchoring(ranks, denominator, reach, primes, node_limit, stop);
         if (!found) {
           proven = false;
           break;
         }
         anchoring = std::move(*found);
       }
+      if (stopped()) proven = false;
       if (!proven) break;
       c.blocks = first_blocks(k, c.costly, reach, primes, sieve_primes);
       if (!c.blocks.complete) {
@@ -201,6 +207,7 @@ CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, m
       }
       for (auto const& [ranks, first] : c.blocks.first) last_first = std::max(last_first, first.end);
     }
+    if (!proven && stopped()) break;
     if (!proven) continue;
     for (auto& [ranks, witness] : witnesses)
       if (!c.costly.orders.count(ranks)) c.others.emplace(ranks, std::move(witness));

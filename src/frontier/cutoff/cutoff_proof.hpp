@@ -5,6 +5,7 @@
 
 #include <gmpxx.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,7 +30,8 @@ struct Anchoring {
 // searched with a growing node limit, up to `node_limit`, until it passes
 // the reach); nothing if some residue's bound stays within the reach.
 std::optional<Anchoring> anchoring(Ranks const& ranks, unsigned denominator, mpz_class const& reach,
-                                   std::vector<std::uint32_t> const& primes, std::uint64_t node_limit);
+                                   std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                                   std::atomic<bool> const* stop = nullptr);
 
 // The orders whose first blocks are computed exactly, each with its anchoring.
 struct CostlyOrders {
@@ -89,7 +91,8 @@ void conclude(CutoffCertificate& certificate);
 // they are; `witnesses` holds a block of other orders.
 CutoffCertificate prove_cutoff(std::size_t k, std::map<Ranks, Witness> census, mpz_class const& census_to,
                                std::map<Ranks, Witness> witnesses, mpz_class const& lower,
-                               std::vector<std::uint32_t> const& primes, std::uint64_t node_limit);
+                               std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                               std::atomic<bool> const* stop = nullptr);
 
 std::vector<std::uint32_t> sieve_primes_of(std::vector<std::uint32_t> const& primes);
 

@@ -173,13 +173,16 @@ std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& 
   return std::optional<Witness>(std::move(found));
 }
 
-std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path) {
+std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path, ReadWatch const& watch) {
   auto json = read_json_file(path);
   if (auto* why = std::get_if<std::string>(&json)) return *why;
   auto const* list = std::get_if<JsonValue::Array>(&std::get<JsonValue>(json).value);
   if (!list) return "'" + path + "' is not a JSON list of witnesses";
   std::vector<Witness> witnesses;
+  watch.start(list->size());
   for (JsonValue const& item : *list) {
+    if (watch.stopped()) return "'" + path + "': reading stopped";
+    watch.step();
     JsonValue const* end = item.member("end");
     if (end && std::holds_alternative<std::nullptr_t>(end->value)) continue; // a pattern without a witness
     auto witness = witness_of(item, false);
@@ -222,8 +225,8 @@ std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k
   return std::nullopt;
 }
 
-std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path) {
-  auto read = read_witnesses(path);
+std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path, ReadWatch const& watch) {
+  auto read = read_witnesses(path, watch);
   if (auto* why = std::get_if<std::string>(&read)) return *why;
   std::map<Ranks, Witness> least;
   for (Witness& witness : std::get<std::vector<Witness>>(read)) {
@@ -233,9 +236,13 @@ std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string 
   return least;
 }
 
-std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas const& atlas, std::size_t k) {
+std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas const& atlas, std::size_t k,
+                                                                  ReadWatch const& watch) {
   std::map<Ranks, Witness> blocks;
+  watch.start(atlas.first.size());
   for (auto const& [ranks, first] : atlas.first) {
+    if (watch.stopped()) return std::string("the census's blocks: stopped");
+    watch.step();
     if (!first) continue;
     std::optional<Witness> block = certify_block(*first, k);
     if (!block || block->ranks != ranks)

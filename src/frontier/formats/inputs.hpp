@@ -19,17 +19,37 @@ namespace frontier {
 // or why the file is not one.
 std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::size_t k);
 
+// What a caller on another thread sees of a long reading: `total` items,
+// `done` of them checked, and a stop it may ask for (the reading then ends
+// after the item under way and says it was stopped). Any may be null.
+struct ReadWatch {
+  std::atomic<bool> const* stop = nullptr;
+  std::atomic<std::uint64_t>* done = nullptr;
+  std::atomic<std::uint64_t>* total = nullptr;
+
+  void start(std::size_t items) const {
+    if (total) total->store(items);
+    if (done) done->store(0);
+  }
+  void step() const {
+    if (done) done->fetch_add(1);
+  }
+  bool stopped() const { return stop && stop->load(); }
+};
+
 // The witnesses of a JSON list of witness objects (those without an end are
 // skipped), each checked again from its own numbers; or why the file cannot be used.
-std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path);
+std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path, ReadWatch const& watch = {});
 
 // The least witness of each pattern in a witnesses file (each verified as it
 // is read), or why the file cannot be used.
-std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path);
+std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path,
+                                                                    ReadWatch const& watch = {});
 
 // The census's first blocks of an atlas, each factored and certified, or
 // which first end has another order.
-std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas const& atlas, std::size_t k);
+std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas const& atlas, std::size_t k,
+                                                                  ReadWatch const& watch = {});
 
 // The most block ends whose census is run again to confirm an atlas.
 inline constexpr std::uint64_t census_rerun_limit = 100000000000;
