@@ -21,17 +21,22 @@ what the certificate claims, each by its own means:
   given (the census is trusted: orvane, checked against quorvel);
 - the conclusion: every order placed once, and the cutoff.
 
-Usage: recheck_certificate.py CERTIFICATE [--orvane PATH] [--gp PATH]
-Exit status: 0 every claim confirmed; 1 a claim refused; 3 the claims it
-could not confirm are named and the rest hold; 2 a usage error.
-Cost: the factoring of the members around the anchors (about a minute for
-length 5), the census (when asked), and the anchors' search.
+Usage: recheck_certificate.py CERTIFICATE [--orvane PROGRAM] [--gp PROGRAM]
+A PROGRAM is found as a command is: by its name on the PATH, or at its path.
+Exit status: 0 every claim confirmed ("confirmed: ..."); 1 a claim refused
+("recheck: refused: ..." on standard error); 3 the claims it could not
+confirm are named and the rest hold; 2 a usage error, or a file or program
+it cannot use ("recheck: error: ..."), which says nothing of the certificate.
+Cost: the factoring of the members around the anchors, the census (when
+asked) and the anchors' search: about 11 s for docs/cutoff-5.json with
+--orvane on a 2-core machine.
 """
 
 import itertools
 import json
 import math
 import re
+import shutil
 import subprocess
 import sys
 from fractions import Fraction
@@ -39,6 +44,10 @@ from fractions import Fraction
 
 class Refused(Exception):
     pass
+
+
+class OwnError(Exception):
+    """A fault of this run (a program that cannot be run or that fails), not of the certificate."""
 
 
 def primes_below(limit):
@@ -401,8 +410,12 @@ def recheck(cert, orvane, gp):
     # The census's first ends, and the orders it does not see by its reach.
     seen = None
     if orvane and census_to < 2**64:
-        atlas = json.loads(subprocess.run([orvane, "--atlas", "--json", "--length", str(k), str(census_to)],
-                                          capture_output=True, text=True, check=True).stdout)
+        try:
+            done = subprocess.run([orvane, "--atlas", "--json", "--length", str(k), str(census_to)],
+                                  capture_output=True, text=True, check=True)
+            atlas = json.loads(done.stdout)
+        except (OSError, subprocess.CalledProcessError, ValueError) as why:
+            raise OwnError("the census by %s to %d failed: %s" % (orvane, census_to, why))
         seen = {}
         for length in atlas["atlas"]:
             if int(length["length"]) == k:
@@ -478,26 +491,50 @@ def recheck(cert, orvane, gp):
     return k, cutoff, unconfirmed
 
 
+USAGE = "usage: recheck_certificate.py CERTIFICATE [--orvane PROGRAM] [--gp PROGRAM]\n"
+
+
+def error(why):
+    sys.stderr.write("recheck: error: %s\n" % why)
+    return 2
+
+
 def main(argv):
+    if any(arg in ("-h", "--help") for arg in argv):
+        sys.stdout.write(__doc__.split("\n\n", 1)[0] + "\n\n" + USAGE + __doc__.split("Usage:", 1)[1].split("\n", 1)[1])
+        return 0
     args, orvane, gp = [], None, "gp"
     it = iter(argv)
     for arg in it:
         if arg == "--orvane":
-            orvane = next(it, None)
+            orvane = next(it, "")
         elif arg == "--gp":
-            gp = next(it, None)
+            gp = next(it, "")
+        elif arg.startswith("-") and arg != "-":
+            sys.stderr.write("recheck: error: unknown option '%s'\n" % arg + USAGE)
+            return 2
         else:
             args.append(arg)
-    if len(args) != 1 or orvane == "" or gp is None:
-        sys.stderr.write("usage: recheck_certificate.py CERTIFICATE [--orvane PATH] [--gp PATH]\n")
+    if len(args) != 1 or orvane == "" or gp == "":
+        sys.stderr.write(USAGE)
         return 2
+    # The programs as a shell finds them: a name on the PATH, or a path.
+    found = {name: shutil.which(name) for name in filter(None, (orvane, gp))}
+    for name, path in found.items():
+        if path is None:
+            return error("cannot find the program '%s' (neither on the PATH nor at that path)" % name)
     try:
         with open(args[0], "rb") as f:
             data = f.read((64 << 20) + 1)
+    except OSError as why:
+        return error("cannot read '%s': %s" % (args[0], why.strerror or why))
+    try:
         if len(data) > 64 << 20:
             raise Refused("the file is larger than 64 MiB")
         cert = json.loads(data)
-        k, cutoff, unconfirmed = recheck(cert, orvane, Gp(gp))
+        k, cutoff, unconfirmed = recheck(cert, found.get(orvane), Gp(found[gp]))
+    except OwnError as why:
+        return error(str(why))
     except (Refused, ValueError, KeyError, TypeError, IndexError, AttributeError, RecursionError) as why:
         sys.stderr.write("recheck: refused: %s\n" % why)
         return 1

@@ -275,6 +275,31 @@ with tempfile.TemporaryDirectory() as scratch:
             expect(what + ": --check", (out, err, status), ("", prefix + why + "\n", 1))
         expect(what + ": recheck refuses", (status2, err2.startswith("recheck: refused: ")), (1, True))
 
+# The second checker's own faults are errors (status 2), never a refusal of
+# the certificate; a program is found on the PATH as a shell finds it.
+with tempfile.TemporaryDirectory() as scratch:
+    usage = "usage: recheck_certificate.py CERTIFICATE [--orvane PROGRAM] [--gp PROGRAM]\n"
+    honest = os.path.join(scratch, "four.json")
+    with open(honest, "w") as f:
+        json.dump(four, f)
+    on_path = dict(os.environ, PATH=os.path.dirname(os.path.abspath(ORVANE)) + os.pathsep + os.environ["PATH"])
+    own = [
+        ("no certificate", [], None, ("", usage, 2)),
+        ("a missing program", [honest, "--orvane", "no-such-orvane"], None,
+         ("", "recheck: error: cannot find the program 'no-such-orvane' (neither on the PATH nor at that path)\n", 2)),
+        ("a missing file", [os.path.join(scratch, "none.json")], None,
+         ("", "recheck: error: cannot read '%s': No such file or directory\n" % os.path.join(scratch, "none.json"), 2)),
+        ("an unknown option", [honest, "--orvan", "x"], None, ("", "recheck: error: unknown option '--orvan'\n" + usage, 2)),
+        ("orvane by its name on the PATH", [honest, "--orvane", os.path.basename(ORVANE)], on_path,
+         ("confirmed: the first cutoff of length 4 is 185910725\n", "", 0)),
+    ]
+    for what, arguments, environment, wanted in own:
+        done = subprocess.run([sys.executable, RECHECK] + arguments, capture_output=True, text=True, timeout=300,
+                              env=environment, check=False)
+        expect("recheck, " + what, (done.stdout, done.stderr, done.returncode), wanted)
+    done = subprocess.run([sys.executable, RECHECK, "--help"], capture_output=True, text=True, timeout=60, check=False)
+    expect("recheck --help", (usage in done.stdout, done.stderr, done.returncode), (True, "", 0))
+
 if failures:
     sys.stderr.write("\n".join(failures) + "\n")
     sys.exit(1)
