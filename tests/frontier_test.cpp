@@ -321,9 +321,12 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
   std::string const c4_and_c5 = "the first cutoff of length 4 is 185910725 (census) and that of length 5 is " + c5 +
                                 " (certificate cutoff-5.json)\n";
   frontier::KnownCutoff const& sixth = frontier::known_cutoffs().at(5);
-  std::string const c5_and_l6 =
-      "the first cutoff of length 5 is " + c5 + " (certificate cutoff-5.json) and that of length 6 is at least " +
-      sixth.at_least.get_str() + " (" + sixth.source + ") and at most " + sixth.at_most->get_str() + "\n";
+  // Past 60 digits a line shows the first four digits and the exponent (--json has them whole).
+  ASSERT_EQ(sixth.at_least.get_str().substr(0, 4) + "/" + std::to_string(sixth.at_least.get_str().size()), "4431/1126");
+  ASSERT_EQ(sixth.at_most->get_str().substr(0, 4) + "/" + std::to_string(sixth.at_most->get_str().size()), "1942/3495");
+  std::string const c5_and_l6 = "the first cutoff of length 5 is " + c5 +
+                                " (certificate cutoff-5.json) and that of length 6 is at least 4.431·10^1125 (" +
+                                sixth.source + ") and at most 1.942·10^3494\n";
   mpz_class const beyond = sixth.at_least * 10;
   std::string const u6 = sixth.at_most->get_str();
   struct Case {
@@ -334,8 +337,8 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       {c5, "F(" + c5 + ") = 5: " + c5_and_l6},
       {"10^100", "F(10^100) = 5: " + c5_and_l6},
       {beyond.get_str(), "F(" + beyond.get_str() + ") is at least 5: " + c5_and_l6},
-      {u6, "F(" + u6 + ") is at least 6: the first cutoff of length 6 is at least " + sixth.at_least.get_str() + " (" +
-               sixth.source + ") and at most " + u6 + "\n"},
+      {u6, "F(" + u6 + ") is at least 6: the first cutoff of length 6 is at least 4.431·10^1125 (" + sixth.source +
+               ") and at most 1.942·10^3494\n"},
       {"0", "F(0) = 0: the first cutoff of length 1 is 1 (census)\n"},
       {"2^2+1", "F(2^2+1) = 1: the first cutoff of length 1 is 1 (census) and that of length 2 is 6 (census)\n"},
   };

@@ -262,7 +262,7 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
   } const cases[] = {
       {{"--bracket", "4", "--atlas", atlas, "--known", known},
        "[0, 1, 2, 3] first at 1487\n"
-       "[0, 1, 3, 2] at least 37182148, at most 37182148\n"
+       "[0, 1, 3, 2] first at 37182148\n"
        "[0, 2, 1, 3] first at 23\n"
        "[0, 2, 3, 1] at least 37182148, at most 111546438\n"
        "[0, 3, 1, 2] first at 15\n"
@@ -277,7 +277,7 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
        "[2, 0, 3, 1] first at 14\n"
        "[2, 1, 0, 3] first at 827\n"
        "[2, 1, 3, 0] first at 24\n"
-       "[2, 3, 0, 1] at least 37182145, at most 37182145\n"
+       "[2, 3, 0, 1] first at 37182145\n"
        "[2, 3, 1, 0] at least 37182145, at most 185910725\n"
        "[3, 0, 1, 2] first at 1486\n"
        "[3, 0, 2, 1] first at 22\n"

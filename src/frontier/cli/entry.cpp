@@ -71,8 +71,9 @@ Options:
                      designs whose members' phi(x)/x lie a margin apart;
                      the first such block of each pattern is kept, and
                      --witnesses searches one pattern on each thread
-      --bracket K    each pattern's first end from the census, or the
-                     interval from its bound to its least witness, then
+      --bracket K    each pattern's first end from the census (or where its
+                     bound meets its witness), else the interval from its
+                     bound to its least witness, then
                      "the first cutoff of length K is at least L and at most U"
       --cutoff K     the first cutoff of length K, proven, with the first
                      block of each costly order and a block of every other
@@ -83,6 +84,9 @@ Options:
                      certificate's, proven bounds): exactly where they decide
                      it, else the range it lies in, with where each end comes
                      from; N as 10^100, 1e60 or 2^200+1
+
+Lines of text show numbers past 60 digits short, cut to four digits
+(4.431·10^1125); --json gives every number whole.
       --atlas FILE   the census's first blocks: the JSON of
                      orvane --atlas --json N; with --bounds or --pattern,
                      the census is run again to confirm it (N up to 10^11)

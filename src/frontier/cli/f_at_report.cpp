@@ -1,7 +1,10 @@
 // F(n) at any n, as text and as JSON: exactly where the known first cutoffs
 // decide it, otherwise the range it lies in, each end with where it comes
-// from ("census", the certificate, a proven bound).
+// from ("census", the certificate, a proven bound). The text shows numbers
+// past 60 digits short (4.431·10^1125); the JSON has them whole.
 #include "f_at_report.hpp"
+
+#include "number_text.hpp"
 
 namespace frontier {
 
@@ -10,10 +13,10 @@ namespace {
 std::string cutoff_clause(KnownCutoff const& c, bool first) {
   std::string text =
       first ? "the first cutoff of length " + std::to_string(c.length) : "that of length " + std::to_string(c.length);
-  if (c.at_most && *c.at_most == c.at_least) return text + " is " + c.at_least.get_str() + " (" + c.source + ")";
-  text += " is at least " + c.at_least.get_str() + " (" + c.source + ")";
+  if (c.at_most && *c.at_most == c.at_least) return text + " is " + short_number(c.at_least) + " (" + c.source + ")";
+  text += " is at least " + short_number(c.at_least) + " (" + c.source + ")";
   if (!c.at_most) return text + ", with no block of every order known";
-  return text + " and at most " + c.at_most->get_str();
+  return text + " and at most " + short_number(*c.at_most);
 }
 
 std::string quoted(mpz_class const& n) {

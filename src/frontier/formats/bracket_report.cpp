@@ -1,7 +1,10 @@
-// The bracket of a length's first cutoff as text, a line a pattern and the
-// cutoff's two ends last, and as one JSON object.
+// The bracket of a length's first cutoff as text, a line a pattern ("first
+// at E" where the census saw it or its bound meets its witness) and the
+// cutoff's two ends last, numbers past 60 digits short; and as one JSON
+// object with every number whole.
 #include "bracket_report.hpp"
 
+#include "number_text.hpp"
 #include "pattern_text.hpp"
 
 namespace frontier {
@@ -12,13 +15,16 @@ std::string bracket_text(Bracket const& bracket) {
     text += pattern_text(entry.ranks);
     if (entry.first) {
       text += " first at ";
-      text += entry.first->get_str();
+      text += short_number(*entry.first);
+    } else if (entry.at_most && *entry.at_most == entry.at_least) { // its bound meets its witness
+      text += " first at ";
+      text += short_number(entry.at_least);
     } else {
       text += " at least ";
-      text += entry.at_least.get_str();
+      text += short_number(entry.at_least);
       if (entry.at_most) {
         text += ", at most ";
-        text += entry.at_most->get_str();
+        text += short_number(*entry.at_most);
       } else {
         text += ", no witness known";
       }
@@ -28,9 +34,9 @@ std::string bracket_text(Bracket const& bracket) {
   text += "the first cutoff of length ";
   text += std::to_string(bracket.length);
   text += " is at least ";
-  text += bracket.cutoff_at_least.get_str();
+  text += short_number(bracket.cutoff_at_least);
   text += " and at most ";
-  text += bracket.cutoff_at_most ? bracket.cutoff_at_most->get_str() : std::string("unknown");
+  text += bracket.cutoff_at_most ? short_number(*bracket.cutoff_at_most) : std::string("unknown");
   text += '\n';
   return text;
 }

@@ -104,4 +104,13 @@ std::variant<mpz_class, std::string> read_number_text(std::string const& text) {
   return total;
 }
 
+std::string short_number(mpz_class const& n) {
+  std::string digits = n.get_str();
+  bool const negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  if (digits.size() <= most_digits_shown) return n.get_str();
+  return (negative ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1, 3) + "·10^" +
+         std::to_string(digits.size() - 1);
+}
+
 } // namespace frontier

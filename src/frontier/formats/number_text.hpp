@@ -17,4 +17,12 @@ inline constexpr unsigned long most_typed_digits = 20000;
 // negative, or more than most_typed_digits digits).
 std::variant<mpz_class, std::string> read_number_text(std::string const& text);
 
+// The most digits a number is printed with in full in a line of text.
+inline constexpr std::size_t most_digits_shown = 60;
+
+// A number as a line of text shows it: in full up to most_digits_shown
+// digits, else its first four digits and its exponent, cut, not rounded
+// ("4.431·10^1125"), the exact number left to the JSON.
+std::string short_number(mpz_class const& n);
+
 } // namespace frontier
