@@ -230,6 +230,22 @@ TEST_F(Resume, ACheckpointHasTheModeOfAFileWrittenInItsPlace) {
 
 // The first stop signal is noted for the checkpoint; a second one (as when
 // a checkpoint write hangs) ends the process at once, by that signal.
+TEST(ProgressLine, ARunOfMoreThanAnHourSaysSoBeforeItStarts) {
+  std::string const tail = " (at about 2.3e8 values a second a thread); --status shows its progress, --checkpoint FILE "
+                           "lets it stop and resume\n";
+  struct Case {
+    std::uint64_t width;
+    unsigned threads;
+    std::string note;
+  } const cases[] = {
+      {800000000000, 1, ""}, // 58 minutes
+      {1000000000000, 1, "orvane: note: a census of 1e12 values takes roughly 72 minutes on 1 thread" + tail},
+      {10000000000000, 2, "orvane: note: a census of 1e13 values takes roughly 6 hours on 2 threads" + tail},
+      {10000000000000000000u, 2, "orvane: note: a census of 1e19 values takes roughly 689 years on 2 threads" + tail},
+  };
+  for (Case const& c : cases) EXPECT_EQ(orvane::long_run_note(c.width, c.threads), c.note) << c.width;
+}
+
 TEST(StopSignals, ASecondSignalEndsTheProcessAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

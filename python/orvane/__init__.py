@@ -19,13 +19,15 @@ length 5 with its certificate. Every number is a Python int, exact.
 
 from __future__ import annotations
 
+import os
+import warnings
 from dataclasses import dataclass
 from typing import Callable, Dict, Optional, Tuple, Union
 
 from . import _orvane
 from . import frontier
 
-__all__ = ["census", "Census", "frontier"]
+__all__ = ["census", "Census", "LongRunWarning", "frontier"]
 __version__ = "@PROJECT_VERSION@"
 
 Number = Union[int, str]
@@ -90,6 +92,39 @@ class Census:
         return out
 
 
+class LongRunWarning(UserWarning):
+    """A census that will take more than an hour, said before it starts."""
+
+
+# The values a thread sweeps a second on the machines of docs/performance.md.
+NOMINAL_VALUES_PER_SECOND = 2.3e8
+
+
+def _warn_of_a_long_run(n: Number, start: Number, threads: Optional[int]) -> None:
+    try:
+        width = frontier.number(n) - frontier.number(start) + 1
+    except (TypeError, ValueError):
+        return  # the census says what is wrong
+    if threads is not None and not (isinstance(threads, int) and 1 <= threads <= 4096):
+        return  # the census says what is wrong
+    count = threads or os.cpu_count() or 1
+    seconds = width / (NOMINAL_VALUES_PER_SECOND * count)
+    if seconds < 3600:
+        return
+    if seconds < 2 * 3600:
+        span = "%.0f minutes" % (seconds / 60)
+    elif seconds < 48 * 3600:
+        span = "%.0f hours" % (seconds / 3600)
+    elif seconds < 730 * 86400:
+        span = "%.0f days" % (seconds / 86400)
+    else:
+        span = "%.0f years" % (seconds / (365.25 * 86400))
+    warnings.warn(
+        "a census of %.3g values takes roughly %s on %d thread%s (at about 2.3e8 values a second a thread); "
+        "progress= follows it and Ctrl-C stops it" % (width, span, count, "" if count == 1 else "s"),
+        LongRunWarning, stacklevel=3)
+
+
 def census(
     n: Number,
     start: Number = 1,
@@ -111,6 +146,9 @@ def census(
     The GIL is released while the census runs; Ctrl-C raises KeyboardInterrupt
     within about a second, with every worker thread stopped. Raises ValueError
     for bad input and MemoryError when the census would not fit in memory.
+    One that would take more than an hour at the measured speed of a thread
+    (about 2.3e8 values a second) says so first with a LongRunWarning.
     """
+    _warn_of_a_long_run(n, start, threads)
     found = _orvane.census(n, start, length, counts, threads, progress)
     return Census(length=length, **found)

@@ -227,6 +227,23 @@ def test_ctrl_c_stops_a_long_call(call):
     assert process.returncode != 0
 
 
+def test_a_census_of_years_says_so_first():
+    class Stop(Exception):
+        pass
+
+    def stop(done, total):
+        raise Stop
+
+    with pytest.warns(orvane.LongRunWarning, match="takes roughly 689 years on 2 threads"):
+        with pytest.raises(Stop):
+            orvane.census(10**19, threads=2, progress=stop)
+    import warnings as w
+
+    with w.catch_warnings():
+        w.simplefilter("error")
+        orvane.census(10**6, threads=2)
+
+
 def test_huge_numbers_print_short_and_stay_exact():
     f = frontier.F(10**5000)
     assert repr(f) == "FAt(n=1.000·10^5000, at_least=6, at_most=None)"

@@ -278,6 +278,9 @@ int run(Options options, Launch const& launch) {
       shown.total = total;
       show_status(status, shown);
     };
+  if (launch.speaks && !launch.mpi && options.status != StatusMode::off && task.n >= task.from)
+    if (std::string const note = long_run_note(task.n - task.from + 1, options.threads); !note.empty())
+      write_all(STDERR_FILENO, note);
   std::optional<Checkpoints> checkpoints;
   if (checkpointing) {
     remove_leftover_temporaries(std::string(options.checkpoint));
@@ -307,8 +310,8 @@ int run(Options options, Launch const& launch) {
 }
 
 std::string version_text(Launch const& launch) {
-  return std::string(launch.mpi ? "orvane-mpi " : "orvane ") + ORVANE_VERSION "\n" + "vector unit: " +
-         vector_unit_name() +
+  return std::string(launch.mpi ? "orvane-mpi " : "orvane ") + ORVANE_VERSION "\n" +
+         "vector unit: " + vector_unit_name() +
          " (SSE2, AVX2 and AVX-512 passes built in, the widest this processor runs chosen)\n" + "threads: yes (" +
          std::to_string(available_threads()) + " available here)\n" +
          "MPI: " + (launch.mpi ? "yes" : "no (orvane-mpi has it)") + "\n";

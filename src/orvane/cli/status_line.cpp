@@ -1,5 +1,6 @@
 #include "status_line.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -132,6 +133,19 @@ void show_status(StatusLine& status, Progress progress) {
   status.shown_text = text;
   status.shown = true;
   status_on_screen = 1;
+}
+
+std::string long_run_note(std::uint64_t width, unsigned threads) {
+  double const seconds = static_cast<double>(width) / (nominal_values_per_second * std::max(threads, 1u));
+  if (seconds < 3600) return "";
+  std::string const span = seconds < 2 * 3600      ? printed("%.0f minutes", seconds / 60)
+                           : seconds < 48 * 3600   ? printed("%.0f hours", seconds / 3600)
+                           : seconds < 730 * 86400 ? printed("%.0f days", seconds / 86400)
+                                                   : printed("%.0f years", seconds / (365.25 * 86400));
+  return "orvane: note: a census of " + short_number(width) + " values takes roughly " + span + " on " +
+         std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
+         " (at about 2.3e8 values a second a thread); --status shows its progress, --checkpoint FILE lets it stop "
+         "and resume\n";
 }
 
 void erase_status_on_interrupt() {

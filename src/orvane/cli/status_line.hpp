@@ -51,6 +51,17 @@ struct StatusLine {
 // is filled in from the values done since the first call.
 void show_status(StatusLine& status, Progress progress);
 
+// The values a thread sweeps a second on the machines measured in
+// docs/performance.md (2·10^9 in 8.7 s on one thread), to say up front
+// roughly how long a run will take.
+inline constexpr double nominal_values_per_second = 2.3e8;
+
+// For a run over `width` block ends on `threads` threads that would take
+// more than an hour at the nominal rate: "orvane: note: this census of 1e19
+// values takes roughly 690 years on 2 threads here ...", said before it
+// starts; nothing ("") for a shorter one.
+std::string long_run_note(std::uint64_t width, unsigned threads);
+
 // Erases the line, if one is shown.
 void clear_status(StatusLine& status);
 
