@@ -433,7 +433,10 @@ TEST(FrontierCli, AStopSignalPrintsWhatWasFound) {
       FRONTIER_PATH, "orvane-frontier", {"--witnesses", "5", "--seconds", "600", "--json"}, run);
   EXPECT_EQ(many.status, 130);
   EXPECT_TRUE(many.out.starts_with("[{\"ranks\": [0, 1, 2, 3, 4], ") && many.out.ends_with("]\n")) << many.out;
-  EXPECT_TRUE(many.err.starts_with("orvane-frontier: interrupted by SIGINT: 1 of ") &&
+  // Searches of hours are announced before they start.
+  EXPECT_TRUE(many.err.starts_with("orvane-frontier: note: searching 75 orders for a witness, up to 600 s each: up to "
+                                   "about 750 min; --known FILE gives the witnesses found before; --status shows "
+                                   "progress\norvane-frontier: interrupted by SIGINT: 1 of ") &&
               many.err.ends_with(" patterns searched (the last one cut short)\n"))
       << many.err;
 }

@@ -64,7 +64,7 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   std::size_t printed = 0, done = 0;
   int status = 0;
   std::mutex output; // the lines, and who prints them
-  BoundsProgress progress(total);
+  BoundsProgress progress(total, options.status);
   // Each line as soon as it and every line before it are decided (text).
   auto found = [&](std::size_t index, BoundsTable const& table) {
     std::lock_guard const lock(output);

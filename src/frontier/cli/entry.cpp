@@ -24,12 +24,12 @@ namespace {
 constexpr char const* help_text = R"(orvane-frontier: where each order of Euler's totient cannot occur, where it
 does, and the first cutoff of a length, proven
 
-Usage: orvane-frontier --bounds K [--atlas FILE] [--json] [--threads T] [--nodes N]
+Usage: orvane-frontier --bounds K [--atlas FILE] [--json] [--threads T] [--nodes N] [--status]
        orvane-frontier --pattern "[r0, r1, ...]" [--atlas FILE] [--json] [--nodes N]
-       orvane-frontier --witness "[r0, r1, ...]" [--sieved] [--seconds S] [--below X] [--json] [--threads T]
-       orvane-frontier --witnesses K [--sieved] [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T]
-       orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
-       orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N]
+       orvane-frontier --witness "[r0, r1, ...]" [--sieved] [--seconds S] [--below X] [--json] [--threads T] [--status]
+       orvane-frontier --witnesses K [--sieved] [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--status]
+       orvane-frontier --bracket K --atlas FILE [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N] [--status]
+       orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N] [--status]
        orvane-frontier --check FILE [--threads T]
        orvane-frontier --at N [--json]
 
@@ -102,6 +102,10 @@ Lines of text show numbers past 60 digits short, cut to four digits
                      key unchanged for 4096 nodes), still proves the least
                      bound it left open, says so in its reason, and the next
                      round starts from it
+      --status       show progress on standard error even when it is not a
+                     terminal (a plain line every 2 seconds; a terminal
+                     shows it anyway); searches of ten minutes or more are
+                     announced with their count and length either way
   -h, --help         print this help
   -V, --version      print the version
 

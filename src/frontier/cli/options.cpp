@@ -18,7 +18,7 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     std::string const& argument = arguments[i];
     if (argument == "-t") given.push_back("--threads");
     for (char const* name :
-         {"--json", "--atlas", "--known", "--seconds", "--below", "--threads", "--nodes", "--sieved"})
+         {"--json", "--atlas", "--known", "--seconds", "--below", "--threads", "--nodes", "--sieved", "--status"})
       if (argument == name) given.push_back(name);
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 == arguments.size()) return std::nullopt;
@@ -32,6 +32,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       options.json = true;
     } else if (argument == "--sieved") {
       options.sieved = true;
+    } else if (argument == "--status") {
+      options.status = true;
     } else if (argument == "--bounds") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{"--bounds needs a length K"};
@@ -113,12 +115,20 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     char const* name;
     std::vector<std::string> takes;
   } const table[] = {
-      {options.length != 0, "--bounds K", {"--atlas", "--json", "--threads", "--nodes"}},
+      {options.length != 0, "--bounds K", {"--atlas", "--json", "--threads", "--nodes", "--status"}},
       {options.single.has_value(), "--pattern P", {"--atlas", "--json", "--nodes"}},
-      {options.witness.has_value(), "--witness P", {"--seconds", "--below", "--json", "--threads", "--sieved"}},
-      {options.witnesses != 0, "--witnesses K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--sieved"}},
-      {options.bracket != 0, "--bracket K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
-      {options.cutoff != 0, "--cutoff K", {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes"}},
+      {options.witness.has_value(),
+       "--witness P",
+       {"--seconds", "--below", "--json", "--threads", "--sieved", "--status"}},
+      {options.witnesses != 0,
+       "--witnesses K",
+       {"--atlas", "--known", "--seconds", "--json", "--threads", "--sieved", "--status"}},
+      {options.bracket != 0,
+       "--bracket K",
+       {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes", "--status"}},
+      {options.cutoff != 0,
+       "--cutoff K",
+       {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes", "--status"}},
       {options.check.has_value(), "--check FILE", {"--threads"}},
       {options.at.has_value(), "--at N", {"--json"}},
   };

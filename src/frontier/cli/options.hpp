@@ -27,6 +27,7 @@ struct Options {
   mpz_class at_value;               // and its value
   bool json = false;
   bool sieved = false; // --sieved: witnesses certified from a factorisation to 2^24 (lemma 6)
+  bool status = false; // --status: progress on standard error even when it is not a terminal
   unsigned threads = 1;
   std::uint64_t node_limit = 0;
   bool help = false;

@@ -1,6 +1,7 @@
-// Progress on a terminal, on standard error, one line redrawn in place: a
-// witness search's passes and best block, and the patterns a table of bounds
-// has done with its rate and the minutes left.
+// Progress on standard error, on a terminal one line redrawn in place and
+// elsewhere, when asked (--status), a plain line every 2 seconds: a witness
+// search's passes and best block, and the patterns a table of bounds has
+// done with its rate and the minutes left.
 #include "progress.hpp"
 
 #include "output.hpp"
@@ -19,41 +20,53 @@ std::string human(mpz_class const& n) {
 
 } // namespace
 
-void show_progress(SearchProgress const& progress, mpz_class const& best, double seconds_left) {
-  unsigned const pass = progress.pass.load();
-  std::string line =
-      "\r\033[K" +
-      (progress.anchoring.load()
-           ? std::string("around the anchors")
-           : "pass " + std::to_string(pass) + ": classes scanned " + std::to_string(progress.pass_scanned.load()) +
-                 " of " + std::to_string(progress.designs)) +
-      ", blocks " + std::to_string(progress.blocks_scanned.load()) + ", factored " +
-      std::to_string(progress.blocks_factored.load()) + ", best " + (best == 0 ? std::string("none") : human(best)) +
-      ", " + std::to_string(static_cast<long>(seconds_left < 0 ? 0 : seconds_left)) + " s left";
-  write_all(STDERR_FILENO, line);
+StatusOutput::StatusOutput(bool asked) : terminal_(::isatty(STDERR_FILENO) != 0), asked_(asked) {}
+
+void StatusOutput::show(std::string const& line) {
+  if (terminal_) {
+    write_all(STDERR_FILENO, "\r\033[K" + line);
+    return;
+  }
+  if (!asked_) return;
+  auto const now = std::chrono::steady_clock::now();
+  if (now - last_ < std::chrono::seconds(2)) return;
+  last_ = now;
+  write_all(STDERR_FILENO, "orvane-frontier: " + line + "\n");
 }
 
-BoundsProgress::BoundsProgress(std::size_t total)
-    : total_(total), terminal_(::isatty(STDERR_FILENO) != 0), start_(std::chrono::steady_clock::now()) {}
-
-BoundsProgress::~BoundsProgress() {
+void StatusOutput::clear() const {
   if (terminal_) write_all(STDERR_FILENO, "\r\033[K");
 }
+
+void show_progress(StatusOutput& out, SearchProgress const& progress, mpz_class const& best, double seconds_left) {
+  unsigned const pass = progress.pass.load();
+  out.show((progress.anchoring.load()
+                ? std::string("around the anchors")
+                : "pass " + std::to_string(pass) + ": classes scanned " + std::to_string(progress.pass_scanned.load()) +
+                      " of " + std::to_string(progress.designs)) +
+           ", blocks " + std::to_string(progress.blocks_scanned.load()) + ", factored " +
+           std::to_string(progress.blocks_factored.load()) + ", best " +
+           (best == 0 ? std::string("none") : human(best)) + ", " +
+           std::to_string(static_cast<long>(seconds_left < 0 ? 0 : seconds_left)) + " s left");
+}
+
+BoundsProgress::BoundsProgress(std::size_t total, bool asked)
+    : total_(total), out_(asked), start_(std::chrono::steady_clock::now()) {}
+
+BoundsProgress::~BoundsProgress() { out_.clear(); }
 
 void BoundsProgress::step() {
   ++done_;
-  if (!terminal_) return;
-  write_all(STDERR_FILENO, "\r\033[K");
+  if (!out_.shown()) return;
+  out_.clear();
   if (done_ == total_) return;
   double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   double const left = seconds / static_cast<double>(done_) * static_cast<double>(total_ - done_);
-  write_all(STDERR_FILENO, "patterns done " + std::to_string(done_) + " of " + std::to_string(total_) + ", " +
-                               std::to_string(static_cast<long>(static_cast<double>(done_) * 60 / seconds)) +
-                               " a minute, about " + std::to_string(static_cast<long>(left / 60)) + " min left");
+  out_.show("patterns done " + std::to_string(done_) + " of " + std::to_string(total_) + ", " +
+            std::to_string(static_cast<long>(static_cast<double>(done_) * 60 / seconds)) + " a minute, about " +
+            std::to_string(static_cast<long>(left / 60)) + " min left");
 }
 
-void BoundsProgress::clear() const {
-  if (terminal_) write_all(STDERR_FILENO, "\r\033[K");
-}
+void BoundsProgress::clear() const { out_.clear(); }
 
 } // namespace frontier

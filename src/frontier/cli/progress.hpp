@@ -6,17 +6,35 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace frontier {
 
-// A witness search's progress on a terminal, one line redrawn in place.
-void show_progress(SearchProgress const& progress, mpz_class const& best, double seconds_left);
+// Where progress goes on standard error: on a terminal one line redrawn in
+// place; elsewhere nothing, or when asked (--status) a plain line every 2 s.
+class StatusOutput {
+public:
+  explicit StatusOutput(bool asked);
+  bool shown() const { return terminal_ || asked_; }
+  // Shows the line (on a terminal at once; elsewhere when 2 s have passed).
+  void show(std::string const& line);
+  // Erases the line on a terminal.
+  void clear() const;
 
-// On a terminal, "patterns done D of T, R a minute, about M min left" on
-// standard error, redrawn as each bound is found and erased at the end.
+private:
+  bool terminal_, asked_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// A witness search's progress: "pass P: classes scanned S of D, blocks B,
+// factored F, best E, T s left".
+void show_progress(StatusOutput& out, SearchProgress const& progress, mpz_class const& best, double seconds_left);
+
+// "patterns done D of T, R a minute, about M min left" as each bound is
+// found, erased at the end.
 class BoundsProgress {
 public:
-  explicit BoundsProgress(std::size_t total);
+  BoundsProgress(std::size_t total, bool asked);
   ~BoundsProgress();
   BoundsProgress(BoundsProgress const&) = delete;
   BoundsProgress& operator=(BoundsProgress const&) = delete;
@@ -26,7 +44,7 @@ public:
 
 private:
   std::size_t total_, done_ = 0;
-  bool terminal_;
+  StatusOutput out_;
   std::chrono::steady_clock::time_point start_;
 };
 

@@ -35,12 +35,28 @@ SearchLimits limits_of(Options const& options) {
 
 SearchResult search(Ranks const& ranks, Options const& options, std::vector<std::uint32_t> const& primes) {
   if (options.sieved) return search_sieved(ranks, primes, limits_of(options));
-  bool const terminal = ::isatty(STDERR_FILENO) != 0;
-  SearchResult result =
-      search_witness(ranks, primes, limits_of(options),
-                     terminal ? show_progress : std::function<void(SearchProgress const&, mpz_class const&, double)>{});
-  if (terminal) write_all(STDERR_FILENO, "\r\033[K");
+  StatusOutput out(options.status);
+  std::function<void(SearchProgress const&, mpz_class const&, double)> watch;
+  if (out.shown())
+    watch = [&out](SearchProgress const& progress, mpz_class const& best, double seconds_left) {
+      show_progress(out, progress, best, seconds_left);
+    };
+  SearchResult result = search_witness(ranks, primes, limits_of(options), watch);
+  out.clear();
   return result;
+}
+
+// Before searches that may take ten minutes or more, says on standard error
+// how many and how long, so that a run is not silent for hours.
+void note_searches(std::size_t count, Options const& options, unsigned at_once) {
+  double const minutes = static_cast<double>(count) * options.seconds / std::max(at_once, 1u) / 60;
+  if (minutes < 10) return;
+  write_all(STDERR_FILENO, "orvane-frontier: note: searching " + std::to_string(count) +
+                               (count == 1 ? " order" : " orders") + " for a witness, up to " +
+                               std::to_string(static_cast<long>(options.seconds)) + " s each: up to about " +
+                               std::to_string(static_cast<long>(minutes + 0.5)) + " min" +
+                               (options.known ? std::string() : "; --known FILE gives the witnesses found before") +
+                               (options.status ? std::string() : "; --status shows progress") + "\n");
 }
 
 } // namespace
@@ -48,7 +64,7 @@ SearchResult search(Ranks const& ranks, Options const& options, std::vector<std:
 // The bounds of every pattern of length k, with progress on a terminal.
 BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<std::uint32_t> const& primes) {
   std::vector<Ranks> patterns = patterns_of_length(k);
-  BoundsProgress progress(patterns.size());
+  BoundsProgress progress(patterns.size(), options.status);
   return bounds_table(std::move(patterns), primes, options.threads, options.node_limit,
                       [&](std::size_t, BoundsTable const&) { progress.step(); });
 }
@@ -114,7 +130,9 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
     return !error && status == 0;
   };
   print_ready();
-  scheduler(todo, witness_searcher(options, primes, todo), take);
+  WitnessSearcher const searcher = witness_searcher(options, primes, todo);
+  note_searches(todo.size(), options, searcher.slots);
+  scheduler(todo, searcher, take);
   if (error) return fail(*error);
   if (status != 0) return status;
   if (stop_signal() != 0) {
@@ -144,6 +162,10 @@ int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes
   if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
   std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
   CensusAtlas const& census = std::get<CensusAtlas>(atlas);
+  note_searches(static_cast<std::size_t>(
+                    std::count_if(census.first.begin(), census.first.end(),
+                                  [&](auto const& entry) { return !entry.second && !best.count(entry.first); })),
+                options, 1);
   BoundsTable const bounds = bounds_of_length(k, options, primes);
   for (auto const& [ranks, first] : census.first) {
     if (first || best.count(ranks)) continue;
@@ -170,7 +192,12 @@ int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes)
     census = std::move(std::get<std::map<Ranks, Witness>>(blocks));
     for (auto const& [ranks, block] : census) best.erase(ranks);
   }
-  for (Ranks const& ranks : patterns_of_length(k)) {
+  std::vector<Ranks> const patterns = patterns_of_length(k);
+  note_searches(static_cast<std::size_t>(
+                    std::count_if(patterns.begin(), patterns.end(),
+                                  [&](Ranks const& ranks) { return !best.count(ranks) && !census.count(ranks); })),
+                options, 1);
+  for (Ranks const& ranks : patterns) {
     if (best.count(ranks) || census.count(ranks)) continue;
     SearchResult result = search(ranks, options, primes);
     if (result.witness) best[ranks] = std::move(*result.witness);
