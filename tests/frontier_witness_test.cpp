@@ -322,10 +322,11 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
        "orvane-frontier: error: invalid pattern '[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]': its length must be 2 to 8\n" +
            try_help,
        2},
-      {{"--witness", "[0, 1]", "--seconds", "0"},
+      {{"--witness", "[0, 1]", "--seconds", "1000000001"},
        "",
-       "orvane-frontier: error: --seconds needs a whole number of seconds from 1 to 10^9\n" + try_help,
+       "orvane-frontier: error: --seconds needs a whole number of seconds from 0 (no search) to 10^9\n" + try_help,
        2},
+      {{"--witnesses", "3", "--bogus"}, "", "orvane-frontier: error: unknown option '--bogus'\n" + try_help, 2},
       {{"--witness", "[2, 0, 1]", "--below", "15", "-t", "1"},
        "[2, 0, 1] no block found below 15: 52 scans of 52 residue classes, 5 blocks sieved, 1 factored\n",
        "",

@@ -185,6 +185,9 @@ def test_large_ints_pass_exactly():
     assert frontier.number(big) == big
     assert frontier.number("2^20000+1") == big
     assert frontier.F(big).at_least >= 5
+    assert frontier.F(10**20000).at_least == 6
+    with pytest.raises(ValueError, match=r"larger than 10\^20000"):
+        frontier.F(10**20000 + 1)  # as --at refuses it
 
 
 @pytest.mark.slow

@@ -93,7 +93,8 @@ Lines of text show numbers past 60 digits short, cut to four digits
                      and each order it did not see is bounded from N on
       --known FILE   witnesses found before (a JSON list of witness objects,
                      as --witnesses --json prints them), each verified again
-      --seconds S    the time of each pattern's witness search (default 60)
+      --seconds S    the time of each pattern's witness search (default 60;
+                     0: none, as for --bracket from --known alone)
       --below X      only blocks that end below X (10^30, 1e30, 2^100+1, ...)
       --json         JSON, every big integer a string of decimal digits
   -t, --threads T    threads (default: every core); bounds do not depend on T

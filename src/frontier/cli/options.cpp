@@ -73,8 +73,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     } else if (argument == "--seconds") {
       std::optional<std::string> const text = value();
       std::optional<std::uint64_t> const seconds = text ? parse_count(*text) : std::nullopt;
-      if (!seconds || *seconds < 1 || *seconds > 1000000000)
-        return UsageError{"--seconds needs a whole number of seconds from 1 to 10^9"};
+      if (!seconds || *seconds > 1000000000)
+        return UsageError{"--seconds needs a whole number of seconds from 0 (no search) to 10^9"};
       options.seconds = static_cast<double>(*seconds);
     } else if (argument == "--below" || argument == "--at") {
       std::optional<std::string> const text = value();
@@ -97,6 +97,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       std::optional<std::uint64_t> const nodes = text ? parse_count(*text) : std::nullopt;
       if (!nodes || *nodes < 1) return UsageError{"--nodes needs a positive number of nodes"};
       options.node_limit = *nodes;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return UsageError{"unknown option '" + argument + "'"};
     } else {
       return UsageError{"unexpected argument '" + argument + "'"};
     }

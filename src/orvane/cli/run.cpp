@@ -122,8 +122,8 @@ Examples:
 
 Exit status: 0 success; 1 the run could not finish (too little memory for
 the sieving primes, output that could not be written, no candidate for
-N = 0, a checkpoint file that is not this census's); 2 a usage error (--candidate with --atlas, --counts, --length or
---from among them).
+N = 0, a checkpoint file that is not this census's); 2 a usage error
+(--candidate with --atlas, --counts, --length or --from among them).
 )";
 
 // Writes all of text to fd; returns 0 or the errno of the failed write.
