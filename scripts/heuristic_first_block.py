@@ -15,11 +15,17 @@ e^{s_i w_p}/p), and the first block by 30 / sum over residues of P. Floating
 point throughout: an estimate to quote as such, beside the proven bracket.
 
   python3 scripts/heuristic_first_block.py "[0, 2, 5, 3, 1, 4]" [--primes 100000]
+
+Needs numpy (Debian: python3-numpy), which the programs themselves do not.
 """
 import argparse
 import math
+import sys
 
-import numpy
+try:
+    import numpy
+except ImportError:
+    sys.exit("heuristic_first_block.py needs numpy (Debian: apt-get install python3-numpy; or pip install numpy)")
 
 
 def primes_up_to(n):

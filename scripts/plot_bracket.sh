@@ -20,8 +20,15 @@ trap 'rm -rf "$work"' EXIT
 
 python3 - "$input" "$work" <<'PYTHON'
 import json, math, sys
-bracket = json.load(open(sys.argv[1]))
 work = sys.argv[2]
+try:
+    with open(sys.argv[1]) as f:
+        bracket = json.load(f)
+    if not isinstance(bracket, dict) or not {"patterns", "census_to", "cutoff_at_least", "cutoff_at_most",
+                                              "length"} <= bracket.keys():
+        raise ValueError("it is not the JSON of orvane-frontier --bracket K --atlas FILE --json")
+except (OSError, ValueError) as why:
+    sys.exit(f"plot_bracket.sh: cannot use '{sys.argv[1]}': {why}")
 
 def exponent(digits):
     """log10 of a whole number given as decimal digits, of any size (no float overflow)."""
