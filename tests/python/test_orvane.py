@@ -237,9 +237,9 @@ def test_a_census_of_years_says_so_first():
     def stop(done, total):
         raise Stop
 
-    with pytest.warns(orvane.LongRunWarning, match="takes roughly 689 years on 2 threads"):
+    with pytest.warns(orvane.LongRunWarning, match="a census of 1e.13 values takes roughly 12 hours on 1 thread"):
         with pytest.raises(Stop):
-            orvane.census(10**19, threads=2, progress=stop)
+            orvane.census(10**13, threads=1, progress=stop)
     import warnings as w
 
     with w.catch_warnings():
