@@ -3,6 +3,8 @@
 // search, checked again from scratch and by the window census; wrong claims
 // refused; the witness and bracket commands' lines and errors.
 #include "anchored.hpp"
+#include "bracket.hpp"
+#include "json_value.hpp"
 #include "pari_session.hpp"
 #include "primes.hpp"
 #include "support/program.hpp"
@@ -232,6 +234,38 @@ TEST(Witnesses, ASievedCertificateAgreesWithTheFactorisationAndRefusesWrongClaim
   EXPECT_EQ(frontier::refute_witness(tie, 6), "a tie needs every member factored completely");
 }
 
+// Nesting is counted outside strings, before the parser runs; a long flat
+// list is one level (and reads in time linear in its length).
+TEST(JsonFiles, NestingIsLimitedAndCountedOutsideStrings) {
+  auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  EXPECT_TRUE(std::holds_alternative<frontier::JsonValue>(frontier::parse_json(nested(64))));
+  EXPECT_EQ(std::get<std::string>(frontier::parse_json(nested(65))), "nested more than 64 levels deep");
+  EXPECT_EQ(std::get<std::string>(frontier::parse_json(nested(100000))), "nested more than 64 levels deep");
+  EXPECT_TRUE(std::holds_alternative<frontier::JsonValue>(
+      frontier::parse_json("[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]")));
+  std::string list = "[";
+  for (int i = 0; i < 100000; ++i) list += i == 0 ? "{\"a\": 1}" : ", {\"a\": 1}";
+  auto const read = frontier::parse_json(list + "]");
+  ASSERT_TRUE(std::holds_alternative<frontier::JsonValue>(read));
+  EXPECT_EQ(std::get<frontier::JsonValue::Array>(std::get<frontier::JsonValue>(read).value).size(), 100000u);
+}
+
+// A bracket whose ends cross proves a contradiction, never a cutoff.
+TEST(Bracket, EndsThatCrossAreAnError) {
+  frontier::Bracket bracket;
+  bracket.length = 3;
+  bracket.entries.push_back({{2, 1, 0}, std::nullopt, 525, mpz_class(315)});
+  bracket.cutoff_at_least = 525;
+  bracket.cutoff_at_most = mpz_class(525);
+  EXPECT_EQ(frontier::crossed(bracket),
+            "the bracket's ends cross: an order whose first end is at least 525 has a block ending at 315");
+  bracket.entries[0].at_most = 525;
+  bracket.cutoff_at_most = mpz_class(524);
+  EXPECT_EQ(frontier::crossed(bracket), "the bracket's ends cross: at least 525 and at most 524");
+  bracket.cutoff_at_most = mpz_class(525);
+  EXPECT_EQ(frontier::crossed(bracket), std::nullopt);
+}
+
 test_support::ProgramResult frontier_program(std::vector<std::string> const& arguments) {
   return test_support::run_program(FRONTIER_PATH, "orvane-frontier", arguments, {});
 }
@@ -254,12 +288,50 @@ TEST(FrontierCli, WitnessAndBracketLinesAndErrors) {
   std::string const factor = "\"37182145\", \"factors\": [[\"5\", 1]";
   std::string const tampered =
       witnesses.replace(witnesses.find(factor), factor.size(), "\"37182145\", \"factors\": [[\"3\", 1]");
+  // Atlases doctored as a hostile user would: a first end moved, an unseen
+  // order marked seen, a reach past what is run again. A bracket or a cutoff
+  // rests on an atlas only once its census, run again, agrees.
+  std::string const atlas_text = read_file(atlas);
+  auto doctored = [&](std::string const& name, std::string const& from, std::string const& to) {
+    std::string text = atlas_text;
+    std::size_t const at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return dir.write(name, at == std::string::npos ? text : text.replace(at, from.size(), to));
+  };
+  std::string const moved = doctored("moved.json", "\"first\": \"1487\"", "\"first\": \"1488\"");
+  std::string const marked = doctored("marked.json", "{\"ranks\": [0, 1, 3, 2], \"first\": null",
+                                      "{\"ranks\": [0, 1, 3, 2], \"first\": \"5\"");
+  std::string const far = doctored("far.json", "{\"n\": \"1000000\"", "{\"n\": \"1000000000000\"");
   struct Case {
     std::vector<std::string> arguments;
     std::string out;
     std::string err;
     int status;
   } const cases[] = {
+      {{"--bracket", "4", "--atlas", moved, "--known", known},
+       "",
+       "orvane-frontier: error: '" + moved +
+           "': the census to 1000000 first sees [0, 1, 2, 3] at 1487, not where the "
+           "atlas says\n",
+       1},
+      {{"--cutoff", "4", "--atlas", moved, "--known", known},
+       "",
+       "orvane-frontier: error: '" + moved +
+           "': the census to 1000000 first sees [0, 1, 2, 3] at 1487, not where the "
+           "atlas says\n",
+       1},
+      {{"--bracket", "4", "--atlas", marked, "--known", known},
+       "",
+       "orvane-frontier: error: '" + marked +
+           "': the census to 1000000 first sees [0, 1, 3, 2] nowhere, not where the "
+           "atlas says\n",
+       1},
+      {{"--bracket", "4", "--atlas", far, "--known", known},
+       "",
+       "orvane-frontier: error: '" + far +
+           "': the atlas reaches 1000000000000, past the 100000000000 to which its "
+           "census is run again here\n",
+       1},
       {{"--bracket", "4", "--atlas", atlas, "--known", known},
        "[0, 1, 2, 3] first at 1487\n"
        "[0, 1, 3, 2] first at 37182148\n"

@@ -298,7 +298,8 @@ def cutoff(
     census's atlas (the file `orvane --atlas --json --length k N` writes),
     witnesses known before (a file of witness objects), a witness search of
     `seconds` for every other order, and the exact first blocks of the costly
-    orders. ValueError when a file cannot be used."""
+    orders. ValueError when a file cannot be used; the atlas is confirmed
+    first by running its census again (to 10^11 at most)."""
     return _cutoff(_frontier.cutoff(k, atlas, known, seconds, nodes, threads, progress))
 
 
@@ -328,7 +329,10 @@ def bracket(
 ) -> Bracket:
     """Each pattern's first end from the census's atlas, or the interval from its
     proven bound to its least witness (from `known`, and a search of `seconds`
-    for each pattern still without one), and so the first cutoff's bracket."""
+    for each pattern still without one), and so the first cutoff's bracket.
+    The atlas is confirmed first by running its census again (to 10^11 at
+    most); ValueError for an atlas that does not hold or a bracket whose
+    ends cross."""
     d = _frontier.bracket(k, atlas, known, seconds, nodes, threads, progress)
     entries = [BracketEntry(**e) for e in d.pop("entries")]
     return Bracket(entries=entries, **d)

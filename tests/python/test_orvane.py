@@ -114,6 +114,22 @@ def test_bad_input_raises(call, error):
         call()
 
 
+def test_an_atlas_is_confirmed_before_a_bracket_rests_on_it(tmp_path):
+    atlas = subprocess.run([ORVANE, "--atlas", "--json", "--length", "3", "1000"], check=True, capture_output=True,
+                           text=True).stdout
+    assert '{"ranks": [2, 1, 0], "first": "315"}' in atlas
+    assert frontier.bracket(3, _write(tmp_path, "honest.json", atlas)).cutoff_at_most == 315
+    moved = _write(tmp_path, "moved.json", atlas.replace('"first": "315"', '"first": "525"'))
+    with pytest.raises(ValueError, match=r"first sees \[2, 1, 0\] at 315, not where the atlas says"):
+        frontier.bracket(3, moved)
+
+
+def _write(directory, name, text):
+    path = directory / name
+    path.write_text(text)
+    return str(path)
+
+
 def test_a_census_past_memory_raises_memory_error():
     # Under 512 MiB of address space, a census of length 10 with counts (about
     # 700 MiB) does not fit; should it start, its first progress report ends it.

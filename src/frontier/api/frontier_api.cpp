@@ -208,7 +208,7 @@ Cutoff cutoff(std::size_t k, std::string const& atlas, std::string const& known,
     std::map<Ranks, Witness> census;
     mpz_class census_to = 0;
     if (!atlas.empty()) {
-      ::frontier::CensusAtlas const read = unwrap(::frontier::read_atlas(atlas, k));
+      ::frontier::CensusAtlas const read = unwrap(::frontier::read_confirmed_atlas(atlas, k, job.threads, &job.stop));
       census_to = read.n;
       census = unwrap(::frontier::census_blocks(read, k, watch_of(job)));
       for (auto const& [ranks, block] : census) best.erase(ranks);
@@ -267,7 +267,7 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
   if (atlas.empty()) throw std::invalid_argument("the bracket needs the census's atlas");
   Bracket result;
   run_on_frontier_thread(control, [&](Job& job) {
-    ::frontier::CensusAtlas const census = unwrap(::frontier::read_atlas(atlas, k));
+    ::frontier::CensusAtlas const census = unwrap(::frontier::read_confirmed_atlas(atlas, k, job.threads, &job.stop));
     std::map<Ranks, Witness> best = known_of(known, job);
     if (job.stop) return;
     job.total = census.first.size();
@@ -281,6 +281,7 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
     ::frontier::BoundsTable const table = bounds_of_length(k, nodes, job);
     if (job.stop) return;
     ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best);
+    if (std::optional<std::string> why = ::frontier::crossed(b)) throw std::invalid_argument(*why);
     result = Bracket{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most};
     for (auto const& e : b.entries) result.entries.push_back(BracketEntry{e.ranks, e.first, e.at_least, e.at_most});
   });
@@ -299,8 +300,7 @@ FAt f_at(mpz_class const& n) {
   // The same range as a number typed on the command line (--at).
   mpz_class largest;
   mpz_ui_pow_ui(largest.get_mpz_t(), 10, ::frontier::most_typed_digits);
-  if (n > largest)
-    throw std::invalid_argument("n is larger than 10^" + std::to_string(::frontier::most_typed_digits));
+  if (n > largest) throw std::invalid_argument("n is larger than 10^" + std::to_string(::frontier::most_typed_digits));
   ::frontier::FAt const f = ::frontier::f_at(n, ::frontier::known_cutoffs());
   return FAt{f.at_least, f.at_most};
 }

@@ -52,11 +52,9 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   std::vector<mpz_class> reaches;
   if (options.atlas) {
     std::size_t const k = patterns.front().size();
-    auto atlas = read_atlas(*options.atlas, k);
+    auto atlas = read_confirmed_atlas(*options.atlas, k, options.threads);
     if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
     CensusAtlas const& census = std::get<CensusAtlas>(atlas);
-    if (std::optional<std::string> why = confirm_atlas(census, k, options.threads))
-      return fail("'" + *options.atlas + "': " + *why);
     for (Ranks const& ranks : patterns) reaches.push_back(census.first.at(ranks) ? mpz_class(0) : census.n);
   }
   std::vector<bool> have(total, false);

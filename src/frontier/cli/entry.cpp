@@ -88,9 +88,10 @@ Options:
 Lines of text show numbers past 60 digits short, cut to four digits
 (4.431·10^1125); --json gives every number whole.
       --atlas FILE   the census's first blocks: the JSON of
-                     orvane --atlas --json N; with --bounds or --pattern,
-                     the census is run again to confirm it (N up to 10^11)
-                     and each order it did not see is bounded from N on
+                     orvane --atlas --json N; with --bounds, --pattern,
+                     --bracket or --cutoff the census is run again to
+                     confirm it (N up to 10^11), and with --bounds or
+                     --pattern each order it did not see is bounded from N on
       --known FILE   witnesses found before (a JSON list of witness objects,
                      as --witnesses --json prints them), each verified again
       --seconds S    the time of each pattern's witness search (default 60;

@@ -156,7 +156,8 @@ std::variant<std::map<Ranks, Witness>, std::string> known_witnesses(Options cons
 
 int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes) {
   std::size_t const k = options.bracket;
-  auto atlas = read_atlas(*options.atlas, k);
+  // The atlas's first ends and reach are claims of the bracket: its census is run again.
+  auto atlas = read_confirmed_atlas(*options.atlas, k, options.threads);
   if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
   auto known = known_witnesses(options);
   if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
@@ -173,6 +174,7 @@ int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes
     if (result.witness) best[ranks] = std::move(*result.witness);
   }
   Bracket const bracket = make_bracket(census, bounds, best);
+  if (std::optional<std::string> why = crossed(bracket)) return fail(*why);
   return print(options.json ? bracket_json(bracket) : bracket_text(bracket));
 }
 
@@ -184,7 +186,7 @@ int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes)
   std::map<Ranks, Witness> census; // the census's first blocks, factored and checked
   mpz_class census_to = 0;
   if (options.atlas) {
-    auto atlas = read_atlas(*options.atlas, k);
+    auto atlas = read_confirmed_atlas(*options.atlas, k, options.threads);
     if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
     census_to = std::get<CensusAtlas>(atlas).n;
     auto blocks = census_blocks(std::get<CensusAtlas>(atlas), k);

@@ -38,4 +38,15 @@ Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::m
   return bracket;
 }
 
+std::optional<std::string> crossed(Bracket const& bracket) {
+  for (Bracket::Entry const& entry : bracket.entries)
+    if (entry.at_most && *entry.at_most < entry.at_least)
+      return "the bracket's ends cross: an order whose first end is at least " + entry.at_least.get_str() +
+             " has a block ending at " + entry.at_most->get_str();
+  if (bracket.cutoff_at_most && *bracket.cutoff_at_most < bracket.cutoff_at_least)
+    return "the bracket's ends cross: at least " + bracket.cutoff_at_least.get_str() + " and at most " +
+           bracket.cutoff_at_most->get_str();
+  return std::nullopt;
+}
+
 } // namespace frontier

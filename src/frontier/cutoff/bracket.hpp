@@ -31,4 +31,9 @@ struct Bracket {
 
 Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses);
 
+// A bracket whose ends cross (a pattern's witness, or the cutoff's upper
+// end, below its lower end) proves a contradiction, never a cutoff: why,
+// or nothing for a bracket that holds.
+std::optional<std::string> crossed(Bracket const& bracket);
+
 } // namespace frontier

@@ -211,11 +211,14 @@ std::optional<std::vector<std::uint64_t>> census_first_ends(std::uint64_t n, std
   }
 }
 
-std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads) {
+std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads,
+                                         std::atomic<bool> const* stop) {
   if (!atlas.n.fits_ulong_p() || atlas.n.get_ui() > census_rerun_limit)
     return "the atlas reaches " + atlas.n.get_str() + ", past the " + std::to_string(census_rerun_limit) +
            " to which its census is run again here";
-  std::vector<std::uint64_t> const first_ends = *census_first_ends(atlas.n.get_ui(), k, threads);
+  std::optional<std::vector<std::uint64_t>> const rerun = census_first_ends(atlas.n.get_ui(), k, threads, stop);
+  if (!rerun) return std::string("its census stopped before it was confirmed");
+  std::vector<std::uint64_t> const& first_ends = *rerun;
   for (auto const& [ranks, first] : atlas.first) {
     std::uint64_t const end = first_ends.at(lexicographic_index(ranks));
     if (first ? *first != end : end != 0)
@@ -251,6 +254,15 @@ std::variant<std::map<Ranks, Witness>, std::string> census_blocks(CensusAtlas co
     blocks[ranks] = std::move(*block);
   }
   return blocks;
+}
+
+std::variant<CensusAtlas, std::string> read_confirmed_atlas(std::string const& path, std::size_t k, unsigned threads,
+                                                            std::atomic<bool> const* stop) {
+  auto atlas = read_atlas(path, k);
+  if (auto* why = std::get_if<std::string>(&atlas)) return *why;
+  if (std::optional<std::string> why = confirm_atlas(std::get<CensusAtlas>(atlas), k, threads, stop))
+    return "'" + path + "': " + *why;
+  return atlas;
 }
 
 } // namespace frontier

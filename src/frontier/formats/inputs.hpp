@@ -61,8 +61,16 @@ std::optional<std::vector<std::uint64_t>> census_first_ends(std::uint64_t n, std
                                                             std::atomic<bool> const* stop = nullptr);
 
 // Runs the census to the atlas's reach again (on `threads` threads) and
-// compares every first end, or says why the atlas cannot be confirmed.
-std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads);
+// compares every first end, or says why the atlas cannot be confirmed (its
+// reach past census_rerun_limit, a first end that differs, or a stop).
+std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads,
+                                         std::atomic<bool> const* stop = nullptr);
+
+// The atlas of length k at `path`, read and confirmed by the census run
+// again, as everything that relies on its first ends or its reach uses it;
+// or why it cannot be used, the file named.
+std::variant<CensusAtlas, std::string> read_confirmed_atlas(std::string const& path, std::size_t k, unsigned threads,
+                                                            std::atomic<bool> const* stop = nullptr);
 
 struct JsonValue;
 
