@@ -1,7 +1,7 @@
 // orvane-frontier against orvane's census (minutes in all): no bound passes
 // a first block the census found, and the census finds nothing below a bound.
-#include "known_cutoffs.hpp"
 #include "inputs.hpp"
+#include "known_cutoffs.hpp"
 #include "pari_session.hpp"
 #include "pattern_bound.hpp"
 #include "pattern_text.hpp"
