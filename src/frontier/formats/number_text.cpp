@@ -109,8 +109,13 @@ std::string short_number(mpz_class const& n) {
   bool const negative = !digits.empty() && digits[0] == '-';
   if (negative) digits.erase(0, 1);
   if (digits.size() <= most_digits_shown) return n.get_str();
-  return (negative ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1, 3) + "·10^" +
-         std::to_string(digits.size() - 1);
+  std::string text = negative ? "-" : "";
+  text += digits[0];
+  text += '.';
+  text.append(digits, 1, 3);
+  text += "·10^";
+  text += std::to_string(digits.size() - 1);
+  return text;
 }
 
 } // namespace frontier
