@@ -61,7 +61,7 @@ void note_searches(std::size_t count, Options const& options, unsigned at_once) 
 
 } // namespace
 
-// The bounds of every pattern of length k, with progress on a terminal.
+// The bounds of every pattern of length k, with progress on a terminal (or with --status).
 BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<std::uint32_t> const& primes) {
   std::vector<Ranks> patterns = patterns_of_length(k);
   BoundsProgress progress(patterns.size(), options.status);
