@@ -57,8 +57,8 @@ void show_status(StatusLine& status, Progress progress);
 inline constexpr double nominal_values_per_second = 2.3e8;
 
 // For a run over `width` block ends on `threads` threads that would take
-// more than an hour at the nominal rate: "orvane: note: this census of 1e19
-// values takes roughly 690 years on 2 threads here ...", said before it
+// more than an hour at the nominal rate: "orvane: note: a census of 1e19
+// values takes roughly 689 years on 2 threads (...); ...", said before it
 // starts; nothing ("") for a shorter one.
 std::string long_run_note(std::uint64_t width, unsigned threads);
 
