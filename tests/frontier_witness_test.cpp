@@ -205,7 +205,7 @@ TEST(Witnesses, ASievedCertificateAgreesWithTheFactorisationAndRefusesWrongClaim
          m.rest *= 5;
          m.factors.erase(m.factors.begin() + 2);
        },
-       "its rest has a prime factor up to 16777216 (it shares 5 with their product)"},
+       "its rest has a prime factor up to 16777216"},
       {"an exponent short",
        [](frontier::FactoredMember& m) {
          m.rest *= 3;

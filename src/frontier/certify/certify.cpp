@@ -7,11 +7,14 @@
 // Sieved blocks, past factoring: each member's primes up to B are the primes
 // of its gcd with the primorial of B (factored by PARI: they are small), the
 // rest is free of them, and lemma 6 bounds φ exactly; the order is proven
-// when the ranges do not overlap. Cost: a gcd of each member with a
-// 1.44·B-bit primorial (about 20 ms for a 3400-digit member and B = 2^24).
+// when the ranges do not overlap. Cost: gcds of each member with the products
+// of the primes up to B, shared by every B (rough.cpp; about 20 ms for a
+// 3400-digit member and B = 2^24).
+// A prime past 2^64 is proven once: the last 65536 proven are remembered.
 #include "witness.hpp"
 
 #include "pari_session.hpp"
+#include "rough.hpp"
 
 #include <pari/pari.h>
 
@@ -20,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <set>
 
 namespace frontier {
 
@@ -36,8 +40,19 @@ mpz_class from_pari(GEN n) { return mpz_class(itostr(n)); }
   throw PariFailure("PARI's library stopped (not enough memory for its stack?)");
 }
 
+// The primes past 2^64 proven so far (at most 65536 of them, a few MiB; the
+// set is emptied when full), so that a prime shared by many blocks is proven once.
+std::mutex proven_mutex;
+std::set<mpz_class> proven_large;
+constexpr std::size_t most_remembered = 65536;
+
 bool proven_prime(mpz_class const& p) {
   if (p < 2) return false;
+  bool const large = mpz_sizeinbase(p.get_mpz_t(), 2) > 64;
+  if (large) {
+    std::lock_guard lock(proven_mutex);
+    if (proven_large.count(p)) return true;
+  }
   pari_sp const top = avma;
   GEN const n = to_pari(p);
   long prime = 0;
@@ -47,6 +62,11 @@ bool proven_prime(mpz_class const& p) {
   pari_ENDCATCH;
   if (failed) pari_failed(top);
   set_avma(top);
+  if (prime != 0 && large) {
+    std::lock_guard lock(proven_mutex);
+    if (proven_large.size() >= most_remembered) proven_large.clear();
+    proven_large.insert(p);
+  }
   return prime != 0;
 }
 
@@ -63,21 +83,6 @@ std::string ranks_text(Ranks const& ranks) {
   std::string text = "[";
   for (std::size_t i = 0; i < ranks.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(ranks[i]);
   return text + "]";
-}
-
-// The product of the primes up to B, computed once for each B and kept
-// (1.44·B bits: 3 MiB for 2^24, 12 MiB for max_sieved_to).
-std::shared_ptr<mpz_class const> primorial(std::uint64_t B) {
-  static std::mutex mutex;
-  static std::map<std::uint64_t, std::shared_ptr<mpz_class const>> kept;
-  std::lock_guard lock(mutex);
-  auto& product = kept[B];
-  if (!product) {
-    auto computed = std::make_shared<mpz_class>();
-    mpz_primorial_ui(computed->get_mpz_t(), static_cast<unsigned long>(B));
-    product = std::move(computed);
-  }
-  return product;
 }
 
 // The primes of a squarefree number whose primes are all small (PARI's factoring).
@@ -149,13 +154,26 @@ FactoredMember factored(mpz_class const& n) {
   return member;
 }
 
+// A number for a message: whole up to 60 digits, else its size.
+std::string number_for_message(mpz_class const& n) {
+  std::string text = n.get_str();
+  return text.size() <= 60 ? text : "a number of " + std::to_string(text.size()) + " digits";
+}
+
+// Whether p^a (p ≥ 2) surely exceeds a number of `bits` bits, judged from
+// sizes alone: p^a ≥ 2^(a·(bits(p) − 1)), so no power past the number's size is computed.
+bool power_too_large(mpz_class const& p, unsigned a, std::size_t bits) {
+  std::size_t const floor_bits = mpz_sizeinbase(p.get_mpz_t(), 2) - 1;
+  return a > bits || static_cast<std::size_t>(a) * floor_bits >= bits;
+}
+
 } // namespace
 
 mpz_class sieved_rest(FactoredMember const& member) {
   std::size_t const bits = mpz_sizeinbase(member.value.get_mpz_t(), 2);
   mpz_class product = 1;
   for (auto const& [p, a] : member.factors) {
-    if (a > bits || p < 2) return 0;
+    if (p < 2 || power_too_large(p, a, bits)) return 0;
     mpz_class power;
     mpz_pow_ui(power.get_mpz_t(), p.get_mpz_t(), a);
     product *= power;
@@ -183,13 +201,11 @@ TotientRange totient_range(FactoredMember const& member) {
 
 std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::uint64_t B) {
   if (B < 2 || B > max_sieved_to) return std::nullopt;
-  std::shared_ptr<mpz_class const> const small = primorial(B);
   Witness witness{{}, end, {}};
   std::vector<TotientRange> ranges;
   for (std::size_t i = 0; i < k; ++i) {
     FactoredMember member{end - static_cast<unsigned long>(k - 1 - i), {}, 0};
-    mpz_class divisors;
-    mpz_gcd(divisors.get_mpz_t(), member.value.get_mpz_t(), small->get_mpz_t());
+    mpz_class const divisors = small_radical(member.value, B);
     member.rest = member.value;
     for (mpz_class const& p : primes_of(divisors)) {
       if (!proven_prime(p)) return std::nullopt;
@@ -249,12 +265,9 @@ std::optional<std::string> refute_rest(FactoredMember const& member) {
   if (member.rest <= 1) return std::string("a sieved member's rest must exceed 1 (else it is factored completely)");
   for (auto const& [p, a] : member.factors)
     if (mpz_divisible_p(member.rest.get_mpz_t(), p.get_mpz_t()) != 0)
-      return "its rest is divisible by " + p.get_str() + ", whose exponent is larger";
-  mpz_class common;
-  mpz_gcd(common.get_mpz_t(), member.rest.get_mpz_t(), primorial(member.sieved_to)->get_mpz_t());
-  if (common != 1)
-    return "its rest has a prime factor up to " + std::to_string(member.sieved_to) + " (it shares " + common.get_str() +
-           " with their product)";
+      return "its rest is divisible by " + number_for_message(p) + ", whose exponent is larger";
+  if (!is_rough(member.rest, member.sieved_to))
+    return "its rest has a prime factor up to " + std::to_string(member.sieved_to);
   return std::nullopt;
 }
 
@@ -268,9 +281,10 @@ std::optional<std::string> refute_witness(Witness const& witness, std::size_t k)
   std::vector<TotientRange> ranges;
   for (std::size_t i = 0; i < k; ++i) {
     FactoredMember const& member = witness.members[i];
-    std::string const name = "member " + std::to_string(i + 1) + " (" + member.value.get_str() + ")";
+    std::string const name = "member " + std::to_string(i + 1) + " (" + number_for_message(member.value) + ")";
     if (member.value != witness.end - static_cast<unsigned long>(k - 1 - i))
-      return name + " is not the block's member " + std::to_string(i + 1) + " ending at " + witness.end.get_str();
+      return name + " is not the block's member " + std::to_string(i + 1) + " ending at " +
+             number_for_message(witness.end);
     // The product first, checked against the member as it grows, so that no
     // exponent or factor costs more than the member's own size.
     std::size_t const bits = mpz_sizeinbase(member.value.get_mpz_t(), 2);
@@ -279,7 +293,7 @@ std::optional<std::string> refute_witness(Witness const& witness, std::size_t k)
       auto const& [p, a] = member.factors[j];
       if (a == 0 || p < 2 || (j > 0 && !(member.factors[j - 1].first < p)))
         return name + ": the factors must be distinct primes in increasing order, each with a positive exponent";
-      if (a > bits) return name + " is not the product of its factors";
+      if (power_too_large(p, a, bits)) return name + " is not the product of its factors";
       mpz_class power;
       mpz_pow_ui(power.get_mpz_t(), p.get_mpz_t(), a);
       product *= power;
@@ -292,7 +306,7 @@ std::optional<std::string> refute_witness(Witness const& witness, std::size_t k)
       if (mpz_sizeinbase(p.get_mpz_t(), 10) > max_prime_digits)
         return name + ": a factor has more than " + std::to_string(max_prime_digits) +
                " digits, past what a certificate proves prime";
-      if (!proven_prime(p)) return name + ": " + p.get_str() + " is not prime";
+      if (!proven_prime(p)) return name + ": " + number_for_message(p) + " is not prime";
     }
     if (sieved) {
       if (member.phi != 0) return name + ": a sieved member's totient is not known exactly";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "pattern_bound.hpp"
+#include "rough.hpp"
 
 #include <gmpxx.h>
 
@@ -59,7 +60,7 @@ std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::
 // The sieving bound of certify_sieved in the witness search, and the
 // largest a witness may claim (its primorial, 2^26 · 1.44 bits, is 12 MiB).
 inline constexpr std::uint64_t search_sieved_to = std::uint64_t{1} << 24;
-inline constexpr std::uint64_t max_sieved_to = std::uint64_t{1} << 26;
+inline constexpr std::uint64_t max_sieved_to = max_rough_bound;
 
 // A sieved member's rest, value / ∏ p^a over its factors, or 0 when that is
 // no whole number (the product grows only while it stays below the value, so
@@ -76,6 +77,12 @@ TotientRange totient_range(FactoredMember const& member);
 // factor a certified block has needed, and below the size where a primality
 // proof takes more than seconds.
 inline constexpr std::size_t max_prime_digits = 400;
+
+// The most distinct primes of more than long_prime_digits digits that one
+// file may ask to prove (a proof takes up to 3 s at 400 digits). No file made
+// here has needed one: the largest factor of a certified block has 57 digits.
+inline constexpr std::size_t long_prime_digits = 60;
+inline constexpr std::size_t most_long_primes = 16;
 
 // Checks every claim of a witness from its own numbers: k consecutive members
 // ending at `end` (k ≥ 2), each the product of its factors (the product

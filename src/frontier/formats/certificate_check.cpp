@@ -6,7 +6,7 @@
 // first blocks, the census's first ends computed again by the census, and a
 // block of every other order by the cutoff. Sizes no honest certificate needs
 // are refused before any work. Cost: the residue bounds' searches (their
-// nodes), the census to its reach, and the primality proofs.
+// nodes), the census to its last first end, and the primality proofs.
 #include "cutoff_report.hpp"
 
 #include "inputs.hpp"
@@ -106,29 +106,34 @@ std::optional<std::string> check_anchoring(JsonValue const& entry, std::size_t k
 }
 
 // The census's first ends, computed again by the census where it can reach;
-// past that, its blocks count only as blocks that occur.
+// past that, its blocks count only as blocks that occur. The census runs to
+// the last first end listed, not to the reach claimed: nothing beyond the
+// listed first ends rests on it.
 std::optional<std::string> check_census(JsonValue::Array const& census, mpz_class const& census_to, std::size_t k,
                                         unsigned threads, CertificateLimits const& limits, CutoffCertificate& c) {
   std::map<Ranks, Witness> listed;
+  mpz_class last = 0;
   for (JsonValue const& item : census) {
     auto parsed = read_witness(item, k, MayBe::block);
     if (auto* why = std::get_if<std::string>(&parsed)) return *why;
     Witness const& w = *std::get<std::optional<Witness>>(parsed);
     if (w.end > census_to) return "a first block of the census ends past its reach: " + w.end.get_str();
     if (!listed.emplace(w.ranks, w).second) return pattern_text(w.ranks) + " is listed twice in the census";
+    last = std::max(last, w.end);
   }
   c.census_to = census_to;
-  if (!census_to.fits_ulong_p() || census_to.get_ui() > limits.census_limit) {
+  if (listed.empty()) return std::nullopt;
+  if (!last.fits_ulong_p() || last.get_ui() > limits.census_limit) {
     for (auto& [ranks, w] : listed) c.others.emplace(ranks, std::move(w));
     return std::nullopt;
   }
   std::optional<std::vector<std::uint64_t>> const first_ends =
-      census_first_ends(census_to.get_ui(), k, threads, limits.stop);
+      census_first_ends(last.get_ui(), k, threads, limits.stop);
   if (!first_ends) return std::string("stopped");
   for (auto const& [ranks, w] : listed) {
     std::uint64_t const end = first_ends->at(lexicographic_index(ranks));
     if (end == 0 || w.end != end)
-      return "the census to " + census_to.get_str() + " first sees " + pattern_text(ranks) +
+      return "the census to " + last.get_str() + " first sees " + pattern_text(ranks) +
              (end == 0 ? std::string(" nowhere") : " at " + std::to_string(end)) + ", not at " + w.end.get_str();
   }
   c.census = std::move(listed);
@@ -172,6 +177,7 @@ Result check_certificate(JsonValue const& json, std::vector<std::uint32_t> const
   std::size_t const k = c.length;
 
   // Sizes no honest certificate needs, refused before any work.
+  if (std::optional<std::string> why = refuse_costly_proofs(json)) return *why;
   if (mpz_sizeinbase(reach->get_mpz_t(), 2) > limits.reach_bits)
     return "the reach has more than " + std::to_string(limits.reach_bits) + " bits, past what the check lists";
   if (anchors->size() > limits.most_anchors || factored->size() > limits.most_factored)

@@ -4,6 +4,7 @@
 #include "inputs.hpp"
 
 #include "json_value.hpp"
+#include "number_text.hpp"
 
 #include "pattern_text.hpp"
 #include <orvane/census.hpp>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace frontier {
@@ -51,6 +53,45 @@ std::optional<mpz_class> whole_number(JsonValue const* value) {
   return mpz_class(*text, 10); // base 10: a leading 0 is not octal
 }
 
+namespace {
+
+// The distinct long factors named anywhere under `value` (as digits without leading zeros).
+void long_factors(JsonValue const& value, std::set<std::string>& found) {
+  if (auto const* array = std::get_if<JsonValue::Array>(&value.value)) {
+    for (JsonValue const& item : *array) long_factors(item, found);
+    return;
+  }
+  auto const* object = std::get_if<JsonValue::Object>(&value.value);
+  if (!object) return;
+  for (auto const& [name, item] : *object) {
+    auto const* factors = name == "factors" ? std::get_if<JsonValue::Array>(&item.value) : nullptr;
+    if (!factors) {
+      long_factors(item, found);
+      continue;
+    }
+    for (JsonValue const& factor : *factors) {
+      auto const* pair = std::get_if<JsonValue::Array>(&factor.value);
+      if (!pair || pair->empty()) continue;
+      std::string const* text = std::get_if<std::string>(&pair->front().value);
+      if (auto const* number = std::get_if<JsonValue::Number>(&pair->front().value)) text = &number->text;
+      if (!text) continue;
+      std::string const digits = text->substr(std::min(text->find_first_not_of('0'), text->size()));
+      if (digits.size() > long_prime_digits) found.insert(digits);
+    }
+  }
+}
+
+} // namespace
+
+std::optional<std::string> refuse_costly_proofs(JsonValue const& root) {
+  std::set<std::string> found;
+  long_factors(root, found);
+  if (found.size() <= most_long_primes) return std::nullopt;
+  return "it asks to prove " + std::to_string(found.size()) + " primes of more than " +
+         std::to_string(long_prime_digits) + " digits, more than the " + std::to_string(most_long_primes) +
+         " a file may (no file made here needs one)";
+}
+
 std::optional<Ranks> read_ranks(JsonValue const* value) {
   auto const* array = value ? std::get_if<JsonValue::Array>(&value->value) : nullptr;
   if (!array) return std::nullopt;
@@ -79,7 +120,7 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
       value.member("members") ? std::get_if<JsonValue::Array>(&value.member("members")->value) : nullptr;
   if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\"";
   if ((!ranks->empty() && members->size() != ranks->size()) || members->size() > max_pattern_length)
-    return pattern_text(*ranks) + " at " + end->get_str() + ": " + std::to_string(members->size()) +
+    return pattern_text(*ranks) + " at " + short_number(*end) + ": " + std::to_string(members->size()) +
            " members, not one for each rank";
   Witness witness{*ranks, *end, {}};
   for (JsonValue const& item : *members) {
@@ -125,7 +166,7 @@ std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::
   auto const* lengths = root.member("atlas") ? std::get_if<JsonValue::Array>(&root.member("atlas")->value) : nullptr;
   if (!n || !lengths) return not_atlas + "it needs \"n\" and \"atlas\"";
   if (from && *from != 1)
-    return not_atlas + "its census starts at " + from->get_str() + ", not 1, so it has no first ends";
+    return not_atlas + "its census starts at " + short_number(*from) + ", not 1, so it has no first ends";
   for (JsonValue const& length : *lengths) {
     std::optional<mpz_class> const of = whole_number(length.member("length"));
     if (!of || *of != static_cast<unsigned long>(k)) continue;
@@ -166,10 +207,10 @@ std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& 
   if (auto* why = std::get_if<std::string>(&witness)) return *why;
   Witness& found = std::get<Witness>(witness);
   if (found.members.size() != k || (!found.ranks.empty() && found.ranks.size() != k))
-    return "the block of " + pattern_text(found.ranks) + " at " + found.end.get_str() + " has " +
+    return "the block of " + pattern_text(found.ranks) + " at " + short_number(found.end) + " has " +
            std::to_string(found.members.size()) + " members, not " + std::to_string(k);
   if (std::optional<std::string> wrong = refute_witness(found, k))
-    return "the block of " + pattern_text(found.ranks) + " at " + found.end.get_str() + " is wrong: " + *wrong;
+    return "the block of " + pattern_text(found.ranks) + " at " + short_number(found.end) + " is wrong: " + *wrong;
   return std::optional<Witness>(std::move(found));
 }
 
@@ -178,6 +219,8 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
   if (auto* why = std::get_if<std::string>(&json)) return *why;
   auto const* list = std::get_if<JsonValue::Array>(&std::get<JsonValue>(json).value);
   if (!list) return "'" + path + "' is not a JSON list of witnesses";
+  if (std::optional<std::string> why = refuse_costly_proofs(std::get<JsonValue>(json)))
+    return "'" + path + "': " + *why;
   std::vector<Witness> witnesses;
   watch.start(list->size());
   for (JsonValue const& item : *list) {
@@ -189,7 +232,7 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
     if (auto* why = std::get_if<std::string>(&witness)) return "'" + path + "': " + *why;
     Witness& found = std::get<Witness>(witness);
     if (std::optional<std::string> wrong = refute_witness(found, found.ranks.size()))
-      return "'" + path + "': the witness of " + pattern_text(found.ranks) + " at " + found.end.get_str() +
+      return "'" + path + "': the witness of " + pattern_text(found.ranks) + " at " + short_number(found.end) +
              " is wrong: " + *wrong;
     witnesses.push_back(std::move(found));
   }
@@ -214,7 +257,7 @@ std::optional<std::vector<std::uint64_t>> census_first_ends(std::uint64_t n, std
 std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k, unsigned threads,
                                          std::atomic<bool> const* stop) {
   if (!atlas.n.fits_ulong_p() || atlas.n.get_ui() > census_rerun_limit)
-    return "the atlas reaches " + atlas.n.get_str() + ", past the " + std::to_string(census_rerun_limit) +
+    return "the atlas reaches " + short_number(atlas.n) + ", past the " + std::to_string(census_rerun_limit) +
            " to which its census is run again here";
   std::optional<std::vector<std::uint64_t>> const rerun = census_first_ends(atlas.n.get_ui(), k, threads, stop);
   if (!rerun) return std::string("its census stopped before it was confirmed");

@@ -88,6 +88,11 @@ inline constexpr std::size_t max_number_digits = 20000;
 // (at most max_number_digits of them), or nothing.
 std::optional<mpz_class> whole_number(JsonValue const* value);
 
+// Refuses, before any proof, a file that asks to prove more than
+// most_long_primes distinct primes of more than long_prime_digits digits
+// (counted over the factors of every block in it); nothing when it does not.
+std::optional<std::string> refuse_costly_proofs(JsonValue const& root);
+
 // Ranks written as a JSON array, if they are a strict pattern.
 std::optional<Ranks> read_ranks(JsonValue const* value);
 

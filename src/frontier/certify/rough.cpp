@@ -1,0 +1,106 @@
+// B-roughness by gcds with products of primes, shared by every B. The primes
+// up to 2^26 are multiplied in 64 segments (j·2^20, (j+1)·2^20], each built
+// once when a B first reaches it and kept: 12 MiB in all, the size of the
+// primorial of 2^26, however many different B a file names. A B inside a
+// segment multiplies that segment's primes up to B afresh (at most 80000
+// primes, about 10 ms), and the last few such products are kept. Cost of a
+// test: gcds with the segments below B, about one gcd with the primorial of
+// B; the first test up to 2^26 builds all segments, about 4 s.
+#include "rough.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace frontier {
+
+namespace {
+
+constexpr std::uint64_t segment_width = std::uint64_t{1} << 20;
+constexpr std::size_t segments = max_rough_bound / segment_width; // 64
+constexpr std::size_t kept_partials = 8;                          // 8 products of at most 1.5 MiB each
+
+// The primes in (low, high], high ≤ 2^26, by a sieve of the odd numbers there
+// with the primes up to 8192 (a byte per odd number: at most 512 KiB).
+std::vector<unsigned long> primes_between(std::uint64_t low, std::uint64_t high) {
+  std::vector<unsigned long> primes;
+  if (low < 2 && high >= 2) primes.push_back(2);
+  std::uint64_t const first = std::max<std::uint64_t>(3, low + 1) | 1; // the least odd number above low, from 3
+  if (first > high) return primes;
+  std::vector<char> composite((high - first) / 2 + 1, 0);
+  for (std::uint64_t p = 3; p * p <= high; p += 2) {
+    std::uint64_t start = std::max(p * p, (first + p - 1) / p * p);
+    if (start % 2 == 0) start += p;
+    for (std::uint64_t m = start; m <= high; m += 2 * p) composite[(m - first) / 2] = 1;
+  }
+  for (std::size_t i = 0; i < composite.size(); ++i)
+    if (!composite[i]) primes.push_back(static_cast<unsigned long>(first + 2 * i));
+  return primes;
+}
+
+// Their product, by a product tree (balanced multiplications).
+mpz_class product_of(std::vector<unsigned long> const& primes) {
+  std::vector<mpz_class> level(primes.begin(), primes.end());
+  if (level.empty()) return 1;
+  while (level.size() > 1) {
+    std::vector<mpz_class> next((level.size() + 1) / 2);
+    for (std::size_t i = 0; i + 1 < level.size(); i += 2) next[i / 2] = level[i] * level[i + 1];
+    if (level.size() % 2) next.back() = std::move(level.back());
+    level = std::move(next);
+  }
+  return std::move(level.front());
+}
+
+using Product = std::shared_ptr<mpz_class const>;
+
+std::mutex mutex;
+std::vector<Product> segment_products(segments); // 64 pointers; each product at most 1.5 MiB
+std::deque<std::pair<std::uint64_t, Product>> partials;
+
+Product segment(std::size_t j) {
+  std::lock_guard lock(mutex);
+  if (!segment_products[j])
+    segment_products[j] =
+        std::make_shared<mpz_class const>(product_of(primes_between(j * segment_width, (j + 1) * segment_width)));
+  return segment_products[j];
+}
+
+Product partial(std::uint64_t B) {
+  std::lock_guard lock(mutex);
+  for (auto const& [bound, product] : partials)
+    if (bound == B) return product;
+  auto product = std::make_shared<mpz_class const>(product_of(primes_between(B / segment_width * segment_width, B)));
+  partials.emplace_back(B, product);
+  if (partials.size() > kept_partials) partials.pop_front();
+  return product;
+}
+
+mpz_class gcd(mpz_class const& n, mpz_class const& product) {
+  mpz_class common;
+  mpz_gcd(common.get_mpz_t(), n.get_mpz_t(), product.get_mpz_t());
+  return common;
+}
+
+} // namespace
+
+bool is_rough(mpz_class const& n, std::uint64_t B) {
+  B = std::min(B, max_rough_bound);
+  std::size_t const full = static_cast<std::size_t>(B / segment_width);
+  for (std::size_t j = 0; j < full; ++j)
+    if (gcd(n, *segment(j)) != 1) return false;
+  return B % segment_width == 0 || gcd(n, *partial(B)) == 1;
+}
+
+mpz_class small_radical(mpz_class const& n, std::uint64_t B) {
+  B = std::min(B, max_rough_bound);
+  std::size_t const full = static_cast<std::size_t>(B / segment_width);
+  mpz_class radical = 1;
+  for (std::size_t j = 0; j < full; ++j) radical *= gcd(n, *segment(j));
+  if (B % segment_width != 0) radical *= gcd(n, *partial(B));
+  return radical;
+}
+
+} // namespace frontier
