@@ -280,7 +280,7 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
     }
     ::frontier::BoundsTable const table = bounds_of_length(k, nodes, job);
     if (job.stop) return;
-    ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best);
+    ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best, nodes);
     if (std::optional<std::string> why = ::frontier::crossed(b)) throw std::invalid_argument(*why);
     result = Bracket{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most};
     for (auto const& e : b.entries) result.entries.push_back(BracketEntry{e.ranks, e.first, e.at_least, e.at_most});

@@ -7,9 +7,11 @@
 #include "f_at_report.hpp"
 
 #include "bounds_table.hpp"
+#include "bracket_check.hpp"
 #include "cutoff_report.hpp"
 #include "inputs.hpp"
 #include "json_value.hpp"
+#include "number_text.hpp"
 #include "output.hpp"
 #include "progress.hpp"
 #include "report.hpp"
@@ -24,9 +26,27 @@
 
 namespace frontier {
 
+namespace {
+
+// A bracket (--bracket --json) rather than a cutoff's certificate: it has
+// the bracket's ends and no "cutoff".
+bool is_bracket(JsonValue const& json) { return !json.member("cutoff") && json.member("cutoff_at_least"); }
+
+int check_bracket_file(Options const& options, JsonValue const& json, std::vector<std::uint32_t> const& primes) {
+  auto checked = check_bracket(json, primes, options.threads);
+  if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
+  Bracket const& bracket = std::get<Bracket>(checked);
+  return print("the bracket holds: the first cutoff of length " + std::to_string(bracket.length) + " is at least " +
+               short_number(bracket.cutoff_at_least) + " and at most " +
+               (bracket.cutoff_at_most ? short_number(*bracket.cutoff_at_most) : std::string("unknown")) + "\n");
+}
+
+} // namespace
+
 int run_check(Options const& options, std::vector<std::uint32_t> const& primes) {
   auto json = read_json_file(*options.check);
   if (auto* why = std::get_if<std::string>(&json)) return fail(*why);
+  if (is_bracket(std::get<JsonValue>(json))) return check_bracket_file(options, std::get<JsonValue>(json), primes);
   auto checked = check_certificate(std::get<JsonValue>(json), primes, options.threads);
   if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
   CutoffCertificate const& certificate = std::get<CutoffCertificate>(checked);

@@ -173,7 +173,7 @@ int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes
     SearchResult result = search(ranks, options, primes);
     if (result.witness) best[ranks] = std::move(*result.witness);
   }
-  Bracket const bracket = make_bracket(census, bounds, best);
+  Bracket const bracket = make_bracket(census, bounds, best, options.node_limit);
   if (std::optional<std::string> why = crossed(bracket)) return fail(*why);
   return print(options.json ? bracket_json(bracket) : bracket_text(bracket));
 }

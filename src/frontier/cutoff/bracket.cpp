@@ -10,8 +10,10 @@
 
 namespace frontier {
 
-Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses) {
+Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses,
+                     std::uint64_t nodes) {
   Bracket bracket;
+  bracket.nodes = nodes;
   bracket.length = bounds.patterns.empty() ? 0 : bounds.patterns.front().size();
   bracket.census_to = atlas.n;
   bracket.cutoff_at_least = 0;
@@ -26,7 +28,14 @@ Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::m
     } else {
       entry.at_least = std::max<mpz_class>(bounds.bounds[i].below, atlas.n + 1);
       auto const witness = witnesses.find(entry.ranks);
-      if (witness != witnesses.end()) entry.at_most = witness->second.end;
+      if (witness != witnesses.end()) {
+        entry.at_most = witness->second.end;
+        bracket.witnesses.push_back(witness->second);
+      }
+    }
+    if (entry.at_least > bracket.cutoff_at_least) {
+      bool const by_bound = !entry.first && bounds.bounds[i].below > atlas.n;
+      bracket.bound_order = by_bound ? std::optional<Ranks>(entry.ranks) : std::nullopt;
     }
     bracket.cutoff_at_least = std::max(bracket.cutoff_at_least, entry.at_least);
     if (!entry.at_most)

@@ -27,9 +27,19 @@ struct Bracket {
   std::vector<Entry> entries; // in lexicographic order
   mpz_class cutoff_at_least;
   std::optional<mpz_class> cutoff_at_most; // none while a pattern has neither a first end nor a witness
+  // What the ends rest on besides the census: the order whose proven bound
+  // is the lower end (none when a first end or the census's reach is), with
+  // the node budget of its search, and the witness of each order with an
+  // upper end that the census did not see.
+  std::optional<Ranks> bound_order;
+  std::uint64_t nodes = 0;
+  std::vector<Witness> witnesses;
 };
 
-Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses);
+// The bracket from the census (`atlas`), the bounds (searched with `nodes`
+// nodes each) and the least witness known of each order.
+Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses,
+                     std::uint64_t nodes);
 
 // A bracket whose ends cross (a pattern's witness, or the cutoff's upper
 // end, below its lower end) proves a contradiction, never a cutoff: why,

@@ -1,11 +1,14 @@
 // The bracket of a length's first cutoff as text, a line a pattern ("first
 // at E" where the census saw it or its bound meets its witness) and the
 // cutoff's two ends last, numbers past 60 digits short; and as one JSON
-// object with every number whole.
+// object with every number whole, which is also a certificate of the bracket:
+// the order and node budget of the bound that is its lower end, and the
+// witness of each order the census did not see (docs/certificate.md).
 #include "bracket_report.hpp"
 
 #include "number_text.hpp"
 #include "pattern_text.hpp"
+#include "witness_report.hpp"
 
 namespace frontier {
 
@@ -70,7 +73,22 @@ std::string bracket_json(Bracket const& bracket) {
   json += quoted(bracket.cutoff_at_least);
   json += ", \"cutoff_at_most\": ";
   json += quoted(bracket.cutoff_at_most);
-  json += "}\n";
+  json += ",\n \"lower_end\": ";
+  if (bracket.bound_order) {
+    json += "{\"ranks\": ";
+    json += pattern_text(*bracket.bound_order);
+    json += ", \"nodes\": ";
+    json += std::to_string(bracket.nodes);
+    json += "}";
+  } else {
+    json += "null";
+  }
+  json += ",\n \"witnesses\": [";
+  for (std::size_t i = 0; i < bracket.witnesses.size(); ++i) {
+    json += i > 0 ? ",\n  " : "\n  ";
+    json += witness_json(bracket.witnesses[i]);
+  }
+  json += bracket.witnesses.empty() ? "]}\n" : "\n ]}\n";
   return json;
 }
 

@@ -1,0 +1,196 @@
+// Checking a bracket of a length's first cutoff: the census run again to the
+// reach it claims (every order's first end, or that it has none there), each
+// witness verified from its factors, and the one bound that makes the lower
+// end searched again. The ends proven are compared with those claimed: the
+// lower end may be no larger than proven, the upper end is exactly the
+// largest first end or least witness. Cost: the census to its reach (about
+// 45 s to 2·10^10 on 2 cores), the witnesses' primality and roughness
+// checks, and one bound's search (3 s for the lower end of length 6).
+#include "bracket_check.hpp"
+
+#include "inputs.hpp"
+#include "number_text.hpp"
+#include "pattern_bound.hpp"
+#include "pattern_text.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace frontier {
+
+namespace {
+
+using Result = std::variant<Bracket, std::string>;
+
+struct Claimed {
+  std::optional<mpz_class> first, at_least, at_most;
+};
+
+// A whole number, or null when `may_be_null`; nothing when it is neither.
+std::optional<std::optional<mpz_class>> number_or_null(JsonValue const* value, bool may_be_null) {
+  if (value && may_be_null && std::holds_alternative<std::nullptr_t>(value->value)) return std::optional<mpz_class>{};
+  std::optional<mpz_class> n = whole_number(value);
+  if (!n) return std::nullopt;
+  return std::optional<mpz_class>(std::move(*n));
+}
+
+std::optional<std::string> unknown_field(JsonValue const& object, std::set<std::string> const& known) {
+  auto const* fields = std::get_if<JsonValue::Object>(&object.value);
+  if (!fields) return std::string("(not an object)");
+  for (auto const& field : *fields)
+    if (!known.count(field.first)) return field.first;
+  return std::nullopt;
+}
+
+// The patterns as claimed, each order once, all k! of them.
+std::variant<std::map<Ranks, Claimed>, std::string> read_patterns(JsonValue const* list, std::size_t k) {
+  auto const* patterns = list ? std::get_if<JsonValue::Array>(&list->value) : nullptr;
+  if (!patterns) return std::string("the certificate has no list \"patterns\"");
+  std::map<Ranks, Claimed> claimed;
+  for (JsonValue const& pattern : *patterns) {
+    if (unknown_field(pattern, {"ranks", "first", "at_least", "at_most"}))
+      return std::string("a pattern has \"ranks\", \"first\", \"at_least\" and \"at_most\", nothing else");
+    std::optional<Ranks> ranks = read_ranks(pattern.member("ranks"));
+    auto first = number_or_null(pattern.member("first"), true);
+    auto at_least = number_or_null(pattern.member("at_least"), false);
+    auto at_most = number_or_null(pattern.member("at_most"), true);
+    if (!ranks || ranks->size() != k || !first || !at_least || !at_most)
+      return "a pattern needs \"ranks\" of length " + std::to_string(k) +
+             ", \"first\" and \"at_most\" (whole numbers or null) and \"at_least\"";
+    if (claimed.count(*ranks)) return pattern_text(*ranks) + " is listed twice";
+    claimed[*ranks] = Claimed{*first, *at_least, *at_most};
+  }
+  if (claimed.size() != patterns_of_length(k).size())
+    return "it lists " + std::to_string(claimed.size()) + " of the " + std::to_string(patterns_of_length(k).size()) +
+           " orders of length " + std::to_string(k);
+  return claimed;
+}
+
+// The witnesses, each verified, at most one an order.
+std::variant<std::map<Ranks, Witness>, std::string> read_bracket_witnesses(JsonValue const* list, std::size_t k) {
+  auto const* items = list ? std::get_if<JsonValue::Array>(&list->value) : nullptr;
+  if (!items) return std::string("the certificate has no list \"witnesses\"");
+  std::map<Ranks, Witness> witnesses;
+  for (JsonValue const& item : *items) {
+    auto parsed = read_witness(item, k, MayBe::block);
+    if (auto* why = std::get_if<std::string>(&parsed)) return *why;
+    Witness& w = *std::get<std::optional<Witness>>(parsed);
+    if (witnesses.count(w.ranks)) return pattern_text(w.ranks) + " has two witnesses";
+    witnesses.emplace(w.ranks, std::move(w));
+  }
+  return witnesses;
+}
+
+// The claims of each order against the census run again, the witnesses and
+// the lower end's bound. An unseen order's own lower end is re-derived only
+// for the lower end's order; any other must lie past the census's reach and
+// within the bracket (at most its least block and the cutoff's lower end).
+std::optional<std::string> compare_orders(std::map<Ranks, Claimed> const& claimed, Bracket const& proven,
+                                          mpz_class const& cutoff_at_least) {
+  for (Bracket::Entry const& entry : proven.entries) {
+    Claimed const& c = claimed.at(entry.ranks);
+    std::string const name = pattern_text(entry.ranks);
+    if (c.first != entry.first)
+      return "the census to " + proven.census_to.get_str() + " first sees " + name + " " +
+             (entry.first ? "at " + entry.first->get_str() : std::string("nowhere")) + ", not " +
+             (c.first ? "at " + c.first->get_str() : std::string("nowhere"));
+    if (c.at_most != entry.at_most)
+      return name + ": its least block known ends " +
+             (entry.at_most ? "at " + short_number(*entry.at_most) : std::string("nowhere")) + ", not " +
+             (c.at_most ? "at " + short_number(*c.at_most) : std::string("nowhere"));
+    bool const searched = proven.bound_order && *proven.bound_order == entry.ranks;
+    bool const holds = entry.first ? *c.at_least == *entry.first
+                       : searched  ? *c.at_least <= entry.at_least
+                                   : *c.at_least > proven.census_to && *c.at_least <= cutoff_at_least &&
+                                        (!entry.at_most || *c.at_least <= *entry.at_most);
+    if (!holds) return name + ": its lower end " + short_number(*c.at_least) + " is not what the check proves";
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& primes, unsigned threads,
+                     CertificateLimits const& limits) {
+  if (std::optional<std::string> field = unknown_field(
+          json, {"length", "census_to", "patterns", "cutoff_at_least", "cutoff_at_most", "lower_end", "witnesses"}))
+    return *field == "(not an object)" ? std::string("it is not a bracket of orvane-frontier --bracket --json")
+                                       : "the field \"" + *field + "\" is not part of a bracket";
+  std::optional<mpz_class> const length = whole_number(json.member("length"));
+  if (!length || *length < 2 || *length > max_pattern_length)
+    return "the length must be 2 to " + std::to_string(max_pattern_length);
+  std::size_t const k = length->get_ui();
+  if (std::optional<std::string> why = refuse_costly_proofs(json)) return *why;
+  auto const census_to = number_or_null(json.member("census_to"), false);
+  auto const at_least = number_or_null(json.member("cutoff_at_least"), false);
+  auto const at_most = number_or_null(json.member("cutoff_at_most"), true);
+  if (!census_to || !at_least || !at_most)
+    return std::string("\"census_to\", \"cutoff_at_least\" and \"cutoff_at_most\" are whole numbers (the last may be "
+                       "null) of at most ") +
+           std::to_string(max_number_digits) + " digits";
+  auto patterns = read_patterns(json.member("patterns"), k);
+  if (auto* why = std::get_if<std::string>(&patterns)) return *why;
+  std::map<Ranks, Claimed> const& claimed = std::get<std::map<Ranks, Claimed>>(patterns);
+
+  // The lower end's order and its node budget.
+  JsonValue const* lower = json.member("lower_end");
+  std::optional<Ranks> bound_order;
+  std::uint64_t nodes = 0;
+  if (!lower) return std::string("the certificate has no \"lower_end\"");
+  if (!std::holds_alternative<std::nullptr_t>(lower->value)) {
+    bound_order = read_ranks(lower->member("ranks"));
+    std::optional<mpz_class> const n = whole_number(lower->member("nodes"));
+    if (unknown_field(*lower, {"ranks", "nodes"}) || !bound_order || bound_order->size() != k || !n || *n < 1)
+      return "\"lower_end\" is null or {\"ranks\": an order of length " + std::to_string(k) + ", \"nodes\": N}";
+    if (*n > limits.node_budget)
+      return "the lower end's bound asks for more than " + std::to_string(limits.node_budget) +
+             " nodes of search, more than a bracket needs";
+    nodes = n->get_ui();
+  }
+  auto witnesses = read_bracket_witnesses(json.member("witnesses"), k);
+  if (auto* why = std::get_if<std::string>(&witnesses)) return *why;
+
+  // The census to its reach, run again.
+  if (!census_to->value().fits_ulong_p() || census_to->value().get_ui() > limits.census_limit)
+    return "its census reaches " + short_number(census_to->value()) + ", past the " +
+           std::to_string(limits.census_limit) + " to which a census is run again here";
+  std::optional<std::vector<std::uint64_t>> const first_ends =
+      census_to->value() < k ? std::optional(std::vector<std::uint64_t>(patterns_of_length(k).size(), 0))
+                             : census_first_ends(census_to->value().get_ui(), k, threads, limits.stop);
+  if (!first_ends) return std::string("stopped");
+  CensusAtlas atlas{census_to->value(), {}};
+  for (Ranks const& ranks : patterns_of_length(k)) {
+    std::uint64_t const end = first_ends->at(lexicographic_index(ranks));
+    atlas.first[ranks] = end == 0 ? std::nullopt : std::optional<mpz_class>(end);
+  }
+
+  // Only the lower end's order is searched again; the others' bounds count as 0.
+  BoundsTable bounds;
+  bounds.patterns = patterns_of_length(k);
+  bounds.bounds.resize(bounds.patterns.size());
+  if (bound_order) {
+    bounds.bounds[lexicographic_index(*bound_order)] =
+        pattern_bound(*bound_order, primes, nodes, std::nullopt, limits.stop);
+    if (limits.stop && limits.stop->load()) return std::string("stopped");
+  }
+  std::map<Ranks, Witness> usable; // witnesses of the orders the census does not see
+  for (auto& [ranks, w] : std::get<std::map<Ranks, Witness>>(witnesses)) {
+    if (atlas.first.at(ranks)) return pattern_text(ranks) + " has a first end in the census; it needs no witness";
+    usable.emplace(ranks, std::move(w));
+  }
+  Bracket proven = make_bracket(atlas, bounds, usable, nodes);
+  if (std::optional<std::string> why = crossed(proven)) return *why;
+  if (std::optional<std::string> why = compare_orders(claimed, proven, **at_least)) return *why;
+  if (*at_least > proven.cutoff_at_least)
+    return "the census and the lower end's bound prove a lower end of " + short_number(proven.cutoff_at_least) +
+           ", not the " + short_number(**at_least) + " claimed";
+  if (*at_most != proven.cutoff_at_most)
+    return "the first ends and witnesses give an upper end of " +
+           (proven.cutoff_at_most ? short_number(*proven.cutoff_at_most) : std::string("none")) +
+           ", not the one claimed";
+  proven.cutoff_at_least = **at_least; // what is claimed, and proven
+  return proven;
+}
+
+} // namespace frontier
