@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""A second checker of a certificate of a length's first cutoff, written apart
-from orvane-frontier and sharing none of its code.
+"""A second checker of a certificate of a length's first cutoff, or of a
+bracket of it, written apart from orvane-frontier and sharing none of its code.
 
 It reads the certificate (`orvane-frontier --cutoff K --json`) and re-derives
 what the certificate claims, each by its own means:
 
 - every block in the file: members, factors (products in Python's integers,
-  every prime proven by PARI/GP's isprime), totients and order;
+  every prime proven by PARI/GP's isprime), totients and order; a sieved
+  member's exact totient range (lemma 6) in Python's fractions, and its rest
+  free of primes up to its bound by a gcd in gp with their product;
 - every forced pair, from the order and the residue alone;
 - every residue bound, by its own weaker argument: the members' totient
   ratios capped by their parts in 2 and 3, the order's chain of ranks, and
@@ -17,9 +19,23 @@ what the certificate claims, each by its own means:
 - every block that ends by the reach and has an anchor among its members,
   factored completely with gp, so the first block of each costly order is
   read off, not bounded;
-- the census's first ends, by running `orvane --atlas` when --orvane is
-  given (the census is trusted: orvane, checked against quorvel);
+- the census's first ends, by running `orvane --atlas` to the last of them
+  when --orvane is given (the census is trusted: orvane, checked against
+  quorvel);
 - the conclusion: every order placed once, and the cutoff.
+
+A bracket (`orvane-frontier --bracket K --json`) is checked the same way:
+the census to its reach by orvane (every first end, and no other order
+there), every witness from its own numbers, the upper end as the largest
+first end or least witness, and the lower end, where the census does not
+give it, by the residue argument above for each residue of m mod 6.
+
+Files past what an honest certificate needs are refused before any work:
+numbers of more than 20000 digits, primes of more than 400, more than 16
+distinct primes of more than 60 digits, sieving bounds past 2^26. The census
+is run again to 10^11 at most, gp factors numbers of 200 bits at most, and
+the searches stop after a fixed number of steps; what lies past these is
+named as not confirmed.
 
 Usage: recheck_certificate.py CERTIFICATE [--orvane PROGRAM] [--gp PROGRAM]
 A PROGRAM is found as a command is: by its name on the PATH, or at its path.
@@ -28,7 +44,7 @@ Exit status: 0 every claim confirmed ("confirmed: ..."); 1 a claim refused
 confirm are named and the rest hold; 2 a usage error, or a file or program
 it cannot use ("recheck: error: ..."), which says nothing of the certificate.
 Cost: the factoring of the members around the anchors, the census (when
-asked) and the anchors' search: about 11 s for docs/cutoff-5.json with
+asked) and the anchors' search: about 17 s for docs/cutoff-5.json with
 --orvane on a 2-core machine.
 """
 
@@ -40,6 +56,25 @@ import shutil
 import subprocess
 import sys
 from fractions import Fraction
+
+
+# Integers of up to 20000 digits are read and written whole (CPython's
+# default limit of 4300 digits would refuse honest numbers by accident).
+if hasattr(sys, "set_int_max_str_digits"):
+    sys.set_int_max_str_digits(0)
+
+# What a file may ask, past which no honest certificate goes (the same
+# limits as orvane-frontier's): numbers of 20000 digits, primes of 400,
+# at most 16 distinct primes past 60 digits (a proof of 400 digits takes
+# seconds; no certificate made so far has needed one past 57), sieving
+# bounds up to 2^26, and a census run again to 10^11.
+MAX_DIGITS = 20000
+MAX_PRIME_DIGITS = 400
+LONG_PRIME_DIGITS = 60
+MOST_LONG_PRIMES = 16
+MAX_SIEVED_TO = 1 << 26
+CENSUS_LIMIT = 10**11
+FACTORED_BITS = 200  # the largest numbers gp factors here (60 digits; length 5's reach has 188 bits)
 
 
 class Refused(Exception):
@@ -85,6 +120,28 @@ class Gp:
         out = self.run(["print(isprime(%d));" % n for n in numbers])
         return {n: out[i].strip() == "1" for i, n in enumerate(numbers)}
 
+    def first_not_rough(self, pairs):
+        """Of the (rest, B, name) triples, the name of one whose rest has a
+        prime up to B, or None: one product of the primes up to each B (each
+        from the one below), and a gcd with the product of its rests."""
+        by_bound = {}
+        for rest, bound, name in pairs:
+            by_bound.setdefault(bound, []).append((rest, name))
+        bounds = sorted(by_bound)
+        lines, done = ["P = 1;"], 1
+        for bound in bounds:
+            lines.append("P *= vecprod(primes([%d, %d]));" % (done + 1, bound))
+            lines.append("print(gcd(vecprod([%s]), P) == 1);" % ", ".join(str(r) for r, _ in by_bound[bound]))
+            done = bound
+        out = self.run(lines) if bounds else []
+        for i, bound in enumerate(bounds):
+            if out[i].strip() == "1":
+                continue
+            rests = by_bound[bound]
+            each = self.run(["P = vecprod(primes([2, %d]));" % bound] + ["print(gcd(%d, P) == 1);" % r for r, _ in rests])
+            return next((name for (r, name), line in zip(rests, each) if line.strip() != "1"), rests[0][1])
+        return None
+
     def factorisations(self, numbers):
         """Each number's primes with exponents, every prime proven by isprime."""
         numbers = sorted(set(numbers))
@@ -117,13 +174,39 @@ def order_of(values):
 def whole(value, what):
     if isinstance(value, bool) or not isinstance(value, (int, str)):
         raise Refused(what + " is not a whole number")
-    text = str(value)
-    if not text.isdigit() or len(text) > 20000:
-        raise Refused(what + " is not a whole number")
+    text = str(value) if isinstance(value, str) else "%d" % value
+    if len(text) > MAX_DIGITS or not text.isdigit() or not text.isascii():
+        raise Refused(what + " is not a whole number of at most %d digits" % MAX_DIGITS)
     return int(text)
 
 
-def read_block(item, k, gp_primes, may_tie=False):
+def long_primes(value, found):
+    """The distinct factors of more than LONG_PRIME_DIGITS digits named anywhere in the file."""
+    if isinstance(value, list):
+        for item in value:
+            long_primes(item, found)
+    elif isinstance(value, dict):
+        for name, item in value.items():
+            if name == "factors" and isinstance(item, list):
+                for pair in item:
+                    if isinstance(pair, list) and pair and isinstance(pair[0], (str, int)) \
+                            and not isinstance(pair[0], bool):
+                        digits = str(pair[0]).lstrip("0")
+                        if len(digits) > LONG_PRIME_DIGITS:
+                            found.add(digits)
+            else:
+                long_primes(item, found)
+    return found
+
+
+def refuse_costly_proofs(cert):
+    found = long_primes(cert, set())
+    if len(found) > MOST_LONG_PRIMES:
+        raise Refused("the file asks to prove %d primes of more than %d digits, more than the %d a file may"
+                      % (len(found), LONG_PRIME_DIGITS, MOST_LONG_PRIMES))
+
+
+def read_block(item, k, gp_primes, may_tie=False, rough=None):
     """The block's end and order (None for a tie), its claims checked from its own numbers."""
     if not isinstance(item, dict) or set(item) != {"ranks", "end", "members"}:
         raise Refused("a block has \"ranks\", \"end\" and \"members\"")
@@ -143,6 +226,11 @@ def read_block(item, k, gp_primes, may_tie=False):
             p, a = whole(pair[0], "a factor"), whole(pair[1], "an exponent")
             if p <= last or a < 1 or a > value.bit_length():
                 raise Refused("the block at %d: member %d's factors" % (end, i + 1))
+            if a * (p.bit_length() - 1) >= value.bit_length():  # p^a > value, judged from sizes alone
+                raise Refused("the block at %d: member %d is not the product of its factors" % (end, i + 1))
+            if len(str(p)) > MAX_PRIME_DIGITS:
+                raise Refused("the block at %d: member %d has a factor of more than %d digits"
+                              % (end, i + 1, MAX_PRIME_DIGITS))
             product *= p**a
             last = p
             if product > value:
@@ -150,7 +238,8 @@ def read_block(item, k, gp_primes, may_tie=False):
             gp_primes.append(p)
         factors = [(whole(f[0], "a factor"), whole(f[1], "an exponent")) for f in member["factors"]]
         if "sieved_to" in member:
-            ranges.append(sieved_range(member, value, product, factors, "the block at %d: member %d" % (end, i + 1)))
+            ranges.append(sieved_range(member, value, product, factors, "the block at %d: member %d" % (end, i + 1),
+                                       rough))
             continue
         if product != value:
             raise Refused("the block at %d: member %d is not the product of its factors" % (end, i + 1))
@@ -176,31 +265,20 @@ def read_block(item, k, gp_primes, may_tie=False):
     return end, tuple(order)
 
 
-_PRIMORIALS = {}
-
-
-def primorial(bound):
-    """The product of the primes up to bound (a product tree over a sieve)."""
-    if bound not in _PRIMORIALS:
-        values = primes_below(bound + 1)
-        while len(values) > 1:
-            values = [values[i] * values[i + 1] if i + 1 < len(values) else values[i] for i in range(0, len(values), 2)]
-        _PRIMORIALS[bound] = values[0] if values else 1
-    return _PRIMORIALS[bound]
-
-
-def sieved_range(member, value, product, factors, name):
-    """A sieved member's exact bounds of phi (lemma 6): its rest has no prime up to B."""
+def sieved_range(member, value, product, factors, name, rough):
+    """A sieved member's exact bounds of phi (lemma 6); that its rest has no
+    prime up to B is left to gp, in one batch (rough collects the pairs)."""
     if "phi" in member:
         raise Refused(name + ": a sieved member has no totient")
     bound = whole(member["sieved_to"], "a sieving bound")
-    if bound < 2 or bound > 1 << 26:
+    if bound < 2 or bound > MAX_SIEVED_TO:
         raise Refused(name + ": the sieving bound is not 2 to 2^26")
     if product > value or value % product != 0:
         raise Refused(name + " is not the product of its factors and a rest")
     rest = value // product
-    if rest <= 1 or any(rest % p == 0 for p, _ in factors) or math.gcd(rest, primorial(bound)) != 1:
-        raise Refused(name + ": its rest has a prime factor up to %d, or a listed one" % bound)
+    if rest <= 1 or any(rest % p == 0 for p, _ in factors):
+        raise Refused(name + ": its rest is 1 or has a listed prime")
+    rough.append((rest, bound, name))
     j, power = 0, bound + 1
     while power <= rest:
         j += 1
@@ -243,6 +321,9 @@ def forced(ranks, a, low, high, denominator):
     return z % 2 == 0 if x % 3 != 0 else z == 0
 
 
+ROUNDS = 200  # rounds of residue_bound, each with a larger least block; past them it proves nothing
+
+
 def residue_bound(ranks, a, reach, X=1):
     """A least end of the blocks with the order and m = a (mod 6), past the reach, or None;
     X is a lower bound of the first member of every such block."""
@@ -255,7 +336,7 @@ def residue_bound(ranks, a, reach, X=1):
     by_rank = sorted(range(k), key=lambda i: ranks[i])
     bound = 0
     caps = [rho_part(a + 1 + i) for i in range(k)]
-    for _ in range(10000):
+    for _ in range(ROUNDS):
         # upper[i] bounds phi(x_i)/x_i: its cap, and below every member ranked above it.
         upper = [None] * k
         needs = []
@@ -273,14 +354,17 @@ def residue_bound(ranks, a, reach, X=1):
         if not needs:
             return None
         target = math.prod(needs)
-        # The union of their sets has ratio below the target and a prime for each of them.
-        product, ratio, count = 1, Fraction(1), 0
+        # The union of their sets has ratio below the target and a prime for each of them:
+        # the fewest primes of the supply, their ratio F/P kept as two integers.
+        product, phi, count = 1, 1, 0
         for p in supply:
-            if ratio < target and count >= len(needs):
+            if phi * target.denominator < product * target.numerator and count >= len(needs):
                 break
             product *= p
-            ratio *= Fraction(p - 1, p)
+            phi *= p - 1
             count += 1
+        else:
+            return None  # the supply runs out: no bound from it
         new = max(least_root(product, len(needs)), X + k - 1)
         if new > reach:
             return new
@@ -290,11 +374,26 @@ def residue_bound(ranks, a, reach, X=1):
     return None
 
 
-def anchors_up_to(reach, k, denominator):
-    """Every anchor up to the reach, by a search over the sets of primes from 5 on."""
+ANCHOR_NODES = 2000000  # steps of the anchors' search; past them the list is not confirmed
+
+
+class TooMany(Exception):
+    pass
+
+
+def anchors_up_to(reach, k, denominator, most):
+    """Every anchor up to the reach, by a search over the sets of primes from 5 on; None when
+    the search cannot finish (a prime past the list, or more than ANCHOR_NODES steps), and
+    TooMany when it finds more than `most` anchors."""
     s = k - 1
     found = set()
     incomplete = []
+    steps = [ANCHOR_NODES]
+
+    def step():
+        steps[0] -= 1
+        if steps[0] < 0:
+            raise StopIteration
 
     def qualifies(y, P, F):
         return denominator * y * F < (y + s) * P
@@ -302,8 +401,11 @@ def anchors_up_to(reach, k, denominator):
     def multiples(y, P, F, primes, start):
         if y > reach:
             return
+        step()
         if qualifies(y, P, F):
             found.add(y)
+            if len(found) > most:
+                raise TooMany
         for idx in range(start, len(primes)):
             multiples(y * primes[idx], P, F, primes, idx)
 
@@ -322,6 +424,7 @@ def anchors_up_to(reach, k, denominator):
         return Fraction(f, p)
 
     def search(S, P, F, i):
+        step()
         if S and qualifies(P, P, F):
             multiples(P, P, F, S, 0)
         while i < len(SUPPLY):
@@ -336,7 +439,10 @@ def anchors_up_to(reach, k, denominator):
             incomplete.append(P)
 
     sys.setrecursionlimit(100000)
-    search([], 1, 1, 0)
+    try:
+        search([], 1, 1, 0)
+    except StopIteration:
+        return None
     if incomplete:
         return None
     anchors = set()
@@ -348,6 +454,23 @@ def anchors_up_to(reach, k, denominator):
                 break
             x *= 3
     return sorted(anchors)
+
+
+def census_first_ends(orvane, k, n):
+    """The first end of each order of length k that the census to n sees, by orvane."""
+    try:
+        done = subprocess.run([orvane, "--atlas", "--json", "--length", str(k), str(n)],
+                              capture_output=True, text=True, check=True)
+        atlas = json.loads(done.stdout)
+        seen = {}
+        for length in atlas["atlas"]:
+            if int(length["length"]) == k:
+                for pattern in length["patterns"]:
+                    if pattern["first"] is not None:
+                        seen[tuple(pattern["ranks"])] = int(pattern["first"])
+        return seen
+    except (OSError, subprocess.CalledProcessError, ValueError, KeyError, TypeError) as why:
+        raise OwnError("the census by %s to %d failed: %s" % (orvane, n, why))
 
 
 def recheck(cert, orvane, gp):
@@ -364,7 +487,8 @@ def recheck(cert, orvane, gp):
     if not 2 <= k <= 8 or denominator not in (2, 3) or reach.bit_length() > 1024:
         raise Refused("the length, the denominator or the reach is out of range")
     all_orders = set(itertools.permutations(range(k)))
-    gp_primes = []
+    refuse_costly_proofs(cert)
+    gp_primes, rough = [], []
 
     # The blocks the file gives, each checked from its own numbers.
     costly = {}
@@ -376,25 +500,25 @@ def recheck(cert, orvane, gp):
             raise Refused("%s is costly twice, or too short" % (list(ranks),))
         first = None
         if entry["first"] is not None and entry["first"].get("end") is not None:
-            first = read_block(entry["first"], k, gp_primes)
+            first = read_block(entry["first"], k, gp_primes, rough=rough)
             if first[1] != ranks:
                 raise Refused("the first block of %s has another order" % (list(ranks),))
         costly[ranks] = (entry, first)
     factored = {}
     for item in cert["factored"]:
-        end, order = read_block(item, k, gp_primes, may_tie=True)
+        end, order = read_block(item, k, gp_primes, may_tie=True, rough=rough)
         if end in factored:
             raise Refused("the block at %d is factored twice" % end)
         factored[end] = order
     census = {}
     for item in cert["census"]:
-        end, order = read_block(item, k, gp_primes)
+        end, order = read_block(item, k, gp_primes, rough=rough)
         if order in census or end > census_to:
             raise Refused("the census lists %s twice or past its reach" % (list(order),))
         census[order] = end
     others = {}
     for item in cert["others"]:
-        end, order = read_block(item, k, gp_primes)
+        end, order = read_block(item, k, gp_primes, rough=rough)
         if order in others:
             raise Refused("%s has two other blocks" % (list(order),))
         others[order] = end
@@ -402,31 +526,26 @@ def recheck(cert, orvane, gp):
     for p, prime in proven.items():
         if not prime:
             raise Refused("%d is not prime" % p)
+    wrong = gp.first_not_rough(rough)
+    if wrong:
+        raise Refused(wrong + ": its rest has a prime factor up to its sieving bound")
     if set(costly) & set(census) or set(costly) & set(others) or set(census) & set(others):
         raise Refused("an order is placed twice")
     if set(costly) | set(census) | set(others) != all_orders:
         raise Refused("not every order of length %d is placed" % k)
 
-    # The census's first ends, and the orders it does not see by its reach.
+    # The census's first ends, run again to the last one listed (nothing
+    # else rests on the census).
     seen = None
-    if orvane and census_to < 2**64:
-        try:
-            done = subprocess.run([orvane, "--atlas", "--json", "--length", str(k), str(census_to)],
-                                  capture_output=True, text=True, check=True)
-            atlas = json.loads(done.stdout)
-        except (OSError, subprocess.CalledProcessError, ValueError) as why:
-            raise OwnError("the census by %s to %d failed: %s" % (orvane, census_to, why))
-        seen = {}
-        for length in atlas["atlas"]:
-            if int(length["length"]) == k:
-                for pattern in length["patterns"]:
-                    if pattern["first"] is not None:
-                        seen[tuple(pattern["ranks"])] = int(pattern["first"])
+    last = max(census.values(), default=0)
+    if census and orvane and last <= CENSUS_LIMIT:
+        seen = census_first_ends(orvane, k, last)
         for order, end in census.items():
             if seen.get(order) != end:
                 raise Refused("the census first sees %s at %s, not %d" % (list(order), seen.get(order), end))
     elif census:
-        unconfirmed.append("the census's first ends to %d (give --orvane)" % census_to)
+        unconfirmed.append("the census's first ends to %d (%s)"
+                           % (last, "give --orvane" if not orvane else "past the %d run again here" % CENSUS_LIMIT))
 
     # Every block of a costly order that ends by the reach has an anchor.
     for ranks, (entry, first) in costly.items():
@@ -444,7 +563,7 @@ def recheck(cert, orvane, gp):
                 raise Refused("the bound claimed for %s with m = %d (mod 6) does not pass the reach" % (list(ranks), a))
             covered.add(a)
             # No block with the order ends by the census's reach when the census does not see it.
-            least = census_to - k + 2 if seen is not None and ranks not in seen else 1
+            least = last - k + 2 if seen is not None and ranks not in seen else 1
             if residue_bound(list(ranks), a, reach, least) is None:
                 unconfirmed.append("the bound of %s with m = %d (mod 6) past the reach" % (list(ranks), a))
         if covered != set(range(6)):
@@ -453,11 +572,18 @@ def recheck(cert, orvane, gp):
     # The anchors, and every block around one, factored here.
     anchors = [whole(y, "an anchor") for y in cert["anchors"]]
     if costly:
-        listed = anchors_up_to(reach, k, denominator)
+        try:
+            listed = anchors_up_to(reach, k, denominator, len(anchors))
+        except TooMany:
+            raise Refused("the anchors up to %d are more than the %d listed" % (reach, len(anchors)))
         if listed is None:
             unconfirmed.append("the list of anchors (a prime past %d might enter)" % PRIME_LIST_END)
         elif listed != anchors:
             raise Refused("the anchors up to %d are %d numbers, not the %d listed" % (reach, len(listed), len(anchors)))
+        if reach.bit_length() > FACTORED_BITS:
+            unconfirmed.append("the blocks around the anchors (numbers past %d bits are not factored here)"
+                               % FACTORED_BITS)
+            return k, cutoff, unconfirmed
         around = {y - i + k - 1 for y in anchors for i in range(k) if y - i >= 1 and y - i + k - 1 <= reach}
         for end in factored:
             if end not in around:
@@ -491,12 +617,124 @@ def recheck(cert, orvane, gp):
     return k, cutoff, unconfirmed
 
 
+def short(n):
+    """A number past 60 digits as 4.431·10^1125 (cut, not rounded)."""
+    text = str(n)
+    return text if len(text) <= 60 else "%s.%s·10^%d" % (text[0], text[1:4], len(text) - 1)
+
+
+def recheck_bracket(cert, orvane, gp):
+    """A bracket (--bracket K --json): the census's first ends and reach by orvane, every
+    witness from its own numbers, and the lower end by the weaker residue argument."""
+    unconfirmed = []
+    keys = {"length", "census_to", "patterns", "cutoff_at_least", "cutoff_at_most", "lower_end", "witnesses"}
+    if set(cert) != keys:
+        raise Refused("the fields are not those of a bracket: " + ", ".join(sorted(set(cert) ^ keys)))
+    k = whole(cert["length"], "the length")
+    if not 2 <= k <= 8:
+        raise Refused("the length is out of range")
+    census_to = whole(cert["census_to"], "census_to")
+    at_least = whole(cert["cutoff_at_least"], "the lower end")
+    at_most = None if cert["cutoff_at_most"] is None else whole(cert["cutoff_at_most"], "the upper end")
+    refuse_costly_proofs(cert)
+    all_orders = set(itertools.permutations(range(k)))
+    claimed = {}
+    for pattern in cert["patterns"]:
+        if set(pattern) != {"ranks", "first", "at_least", "at_most"} or tuple(pattern["ranks"]) not in all_orders:
+            raise Refused("a pattern is not written as one")
+        ranks = tuple(pattern["ranks"])
+        if ranks in claimed:
+            raise Refused("%s is listed twice" % (list(ranks),))
+        claimed[ranks] = tuple(None if pattern[f] is None and f != "at_least" else whole(pattern[f], f)
+                               for f in ("first", "at_least", "at_most"))
+    if set(claimed) != all_orders:
+        raise Refused("not every order of length %d is listed" % k)
+    lower = cert["lower_end"]
+    if lower is not None:
+        if not isinstance(lower, dict) or set(lower) != {"ranks", "nodes"} or \
+                not isinstance(lower["ranks"], list) or tuple(lower["ranks"]) not in all_orders:
+            raise Refused("the lower end is null or names an order and its nodes")
+        if not 1 <= whole(lower["nodes"], "the nodes") <= 2000000:
+            raise Refused("the lower end's bound asks for more than 2000000 nodes of search")
+
+    gp_primes, rough, witnesses = [], [], {}
+    for item in cert["witnesses"]:
+        end, order = read_block(item, k, gp_primes, rough=rough)
+        if order in witnesses:
+            raise Refused("%s has two witnesses" % (list(order),))
+        witnesses[order] = end
+    proven = gp.proven_primes(gp_primes)
+    for p, prime in proven.items():
+        if not prime:
+            raise Refused("%d is not prime" % p)
+    wrong = gp.first_not_rough(rough)
+    if wrong:
+        raise Refused(wrong + ": its rest has a prime factor up to its sieving bound")
+
+    # The census to its reach: every order's first end, or none there.
+    if census_to > CENSUS_LIMIT:  # every lower end past the census rests on its reach
+        raise Refused("its census reaches %s, past the %d to which a census is run again here"
+                      % (short(census_to), CENSUS_LIMIT))
+    if not orvane:
+        unconfirmed.append("the census to %d (give --orvane)" % census_to)
+        seen = {ranks: first for ranks, (first, _, _) in claimed.items() if first is not None}
+    else:
+        seen = census_first_ends(orvane, k, census_to) if census_to >= k else {}
+    for ranks, (first, low, high) in sorted(claimed.items()):
+        name = str(list(ranks))
+        if seen.get(ranks) != first:
+            raise Refused("the census to %d first sees %s at %s, not %s" % (census_to, name, seen.get(ranks), first))
+        if first is not None:
+            if ranks in witnesses or low != first or high != first:
+                raise Refused("%s: its ends are not its first end" % name)
+            continue
+        if high != witnesses.get(ranks):
+            raise Refused("%s: its least block given ends at %s, not %s" % (name, witnesses.get(ranks), high))
+        if low <= census_to or low > at_least or (high is not None and low > high):
+            raise Refused("%s: its lower end %s is not past the census and within the bracket" % (name, short(low)))
+    for ranks in witnesses:
+        if ranks in seen:
+            raise Refused("%s has a first end in the census; it needs no witness" % (list(ranks),))
+
+    # The upper end: the largest first end or least witness, when every order has one.
+    highs = [high for (_, _, high) in claimed.values()]
+    upper = None if None in highs else max(highs)
+    if upper != at_most:
+        raise Refused("the first ends and witnesses give an upper end of %s, not %s" % (upper, at_most))
+    # The lower end: the census's, or the lower end's order bounded by the residue argument.
+    census_low = max([first for first in seen.values()] + ([census_to + 1] if len(seen) < len(all_orders) else []))
+    if upper is not None and at_least > upper:
+        raise Refused("the bracket's ends cross: at least %s and at most %s" % (short(at_least), short(upper)))
+    if at_least > census_low:
+        if lower is None:
+            raise Refused("the lower end %s is past the census and names no order" % short(at_least))
+        ranks = tuple(lower["ranks"])
+        if ranks in seen or claimed[ranks][1] < at_least:
+            raise Refused("the lower end's order %s does not reach the lower end" % (list(ranks),))
+        least = census_to - k + 2 if orvane else 1
+        short_of = [a for a in range(6) if residue_bound(list(ranks), a, at_least - 1, max(least, 1)) is None]
+        if short_of:
+            unconfirmed.append("the lower end %s: the residue argument does not bound %s that far with m = %s "
+                               "(mod 6)" % (short(at_least), list(ranks), ", ".join(map(str, short_of))))
+    return k, at_least, at_most, unconfirmed
+
+
 USAGE = "usage: recheck_certificate.py CERTIFICATE [--orvane PROGRAM] [--gp PROGRAM]\n"
 
 
 def error(why):
     sys.stderr.write("recheck: error: %s\n" % why)
     return 2
+
+
+def report_bracket(k, at_least, at_most, unconfirmed):
+    ends = "at least %s and at most %s" % (short(at_least), "unknown" if at_most is None else short(at_most))
+    if unconfirmed:
+        sys.stdout.write("not confirmed: %s\n" % "; ".join(unconfirmed))
+        sys.stdout.write("the rest holds: the first cutoff of length %d would be %s\n" % (k, ends))
+        return 3
+    sys.stdout.write("confirmed: the first cutoff of length %d is %s\n" % (k, ends))
+    return 0
 
 
 def main(argv):
@@ -532,6 +770,8 @@ def main(argv):
         if len(data) > 64 << 20:
             raise Refused("the file is larger than 64 MiB")
         cert = json.loads(data)
+        if isinstance(cert, dict) and "cutoff" not in cert and "cutoff_at_least" in cert:
+            return report_bracket(*recheck_bracket(cert, found.get(orvane), Gp(found[gp])))
         k, cutoff, unconfirmed = recheck(cert, found.get(orvane), Gp(found[gp]))
     except OwnError as why:
         return error(str(why))

@@ -16,11 +16,13 @@ import sys
 import tempfile
 
 ORVANE, FRONTIER, RECHECK = sys.argv[1:4]
+if hasattr(sys, "set_int_max_str_digits"):  # the hostile files write numbers of 20000 digits
+    sys.set_int_max_str_digits(0)
 ADDRESS_LIMIT = "--no-address-limit" not in sys.argv
 failures = []
 
 
-def run(arguments, limit_kib=None, timeout=300):
+def run(arguments, limit_kib=None, timeout=120):
     if limit_kib:
         arguments = ["bash", "-c", 'ulimit -v %d && exec "$@"' % limit_kib, "bash"] + arguments
     done = subprocess.run(arguments, capture_output=True, text=True, timeout=timeout, check=False)
@@ -211,6 +213,43 @@ with tempfile.TemporaryDirectory() as scratch:
         factored(cert, 185910725)["members"][0]["value"] = "185910723"
         return cert
 
+    def other_block(cert, ranks):
+        return next(b for b in cert["others"] if b["ranks"] == ranks)
+
+    def power_member(cert):  # a block near 10^19999 whose member claims a factor of 10000 digits to the 66000th
+        b = cert["others"][0]
+        end = 10**19999 + 3
+        b["end"] = str(end)
+        b["members"] = [{"value": str(end - 3 + i), "factors": [[str(10**9999 + 7), 66000]], "phi": "1"}
+                        for i in range(4)]
+        return cert
+
+    def million_members(cert):
+        cert["census"][0]["members"] = [{}] * 1000000
+        return cert
+
+    def prime_storm(cert):  # 50 factors of 400 digits to prove
+        cert["others"][0]["members"][0]["factors"] = [[str(10**399 + 2 * i + 1), 1] for i in range(50)]
+        return cert
+
+    def census_emptied(cert):
+        cert["census"], cert["census_to"] = [], str(10**11)
+        return cert
+
+    def prime_of_1200_digits(cert):
+        cert["others"][0]["members"][0]["factors"] = [[str(10**1199 + 7), 1]]
+        return cert
+
+    def distinct_bounds(cert):  # honest: each sieved member with its own bound below its rest's primes
+        for i, m in enumerate(m for b in cert["others"] for m in b["members"] if "sieved_to" in m):
+            m["sieved_to"] = (1 << 24) - 997 * i
+        return cert
+
+    def bounds_near_the_top(cert):  # each sieved member's bound near 2^26, past its rest's least prime
+        for i, m in enumerate(m for b in cert["others"] for m in b["members"] if "sieved_to" in m):
+            m["sieved_to"] = (1 << 26) - 997 * i
+        return cert
+
     two_costly = {"length": 2, "denominator": 3, "reach": "0", "anchors": [],
                   "costly": [{"ranks": [0, 1], "pairs": [], "bounds": [[2, "0", 1]], "first": None}],
                   "factored": [], "others": []}
@@ -264,13 +303,125 @@ with tempfile.TemporaryDirectory() as scratch:
         ("nested 100000 deep", "[" * 100000 + "]" * 100000, None, None),
         ("a number past the range of a double", '{"length": 1e400}', None, None),
         ("not an object", "[]", None, "it is not a certificate of orvane-frontier --cutoff --json"),
+        ("a member written as a power of 20000 digits", four, power_member, None),
+        ("a block of a million members", four, million_members,
+         "[0, 1, 2, 3] at 1487: 1000000 members, not one for each rank"),
+        ("50 primes of 400 digits to prove", four, prime_storm,
+         "it asks to prove 50 primes of more than 60 digits, more than the 16 a file may (no file made here needs one)"),
+        ("a census to 10^11 with no block", four, census_emptied, None),
+        ("a prime of 1200 digits", four, prime_of_1200_digits, None),
+        ("a reach below the least bound", four, with_field("reach", "1"), None),
+        ("sieving bounds near 2^26 past the rests' primes", sieved, bounds_near_the_top, None),
     ]
+    for what, change in [("a census claimed to 2^64 - 1", with_field("census_to", str(2**64 - 1))),
+                         ("a sieving bound of its own for each sieved member", distinct_bounds)]:
+        mine, second = check(change(copy.deepcopy(sieved)))
+        expect(what + ": --check", mine, ("the certificate holds: the first cutoff of length 4 is 185910725\n", "", 0))
+        expect(what + ": recheck", second, ("confirmed: the first cutoff of length 4 is 185910725\n", "", 0))
     for what, honest, change, why in cases:
         cert = honest if change is None else change(copy.deepcopy(honest))
         (out, err, status), (out2, err2, status2) = check(cert)
         if why is None:  # the reason is the check's own; it must be a refusal
             expect(what + ": --check refuses", (out, err.startswith(prefix) or err.startswith("orvane-frontier: error: '"),
                                                 status), ("", True, 1))
+        else:
+            expect(what + ": --check", (out, err, status), ("", prefix + why + "\n", 1))
+        expect(what + ": recheck refuses", (status2, err2.startswith("recheck: refused: ")), (1, True))
+
+    # Brackets (--bracket --json): the honest ones of lengths 3 and 4 hold; each
+    # doctored one is refused by both checkers.
+    def bracket(k, known=None):
+        arguments = [FRONTIER, "--bracket", str(k), "--atlas", os.path.join(scratch, "atlas-%d.json" % k), "--json"]
+        out, err, status = run(arguments + (["--known", known] if known else []))
+        expect("--bracket %d" % k, (err, status), ("", 0))
+        return json.loads(out)
+
+    bracket_three = bracket(3)
+    bracket_four = bracket(4, os.path.join(fixtures, "witnesses-4.json"))
+    mine, second = check(bracket_three)
+    expect("--check of the bracket of length 3", mine,
+           ("the bracket holds: the first cutoff of length 3 is at least 315 and at most 315\n", "", 0))
+    expect("recheck of the bracket of length 3", second,
+           ("confirmed: the first cutoff of length 3 is at least 315 and at most 315\n", "", 0))
+    mine, second = check(bracket_four)
+    expect("--check of the bracket of length 4", mine,
+           ("the bracket holds: the first cutoff of length 4 is at least 37182148 and at most 299073778\n", "", 0))
+    expect("recheck of the bracket of length 4", second,
+           ("not confirmed: the lower end 37182148: the residue argument does not bound [0, 1, 3, 2] that far with "
+            "m = 0, 3 (mod 6)\nthe rest holds: the first cutoff of length 4 would be at least 37182148 and at most "
+            "299073778\n", "", 3))
+
+    def pattern_of(cert, ranks):
+        return next(p for p in cert["patterns"] if p["ranks"] == ranks)
+
+    def first_moved(cert):  # [2, 1, 0] first at 525, the cutoff with it
+        entry = pattern_of(cert, [2, 1, 0])
+        entry["first"] = entry["at_least"] = entry["at_most"] = "525"
+        cert["cutoff_at_least"] = cert["cutoff_at_most"] = "525"
+        return cert
+
+    def reach_inflated(cert):  # the census to 10^40, [2, 1, 0] unseen, its block at 315 a witness
+        entry = pattern_of(cert, [2, 1, 0])
+        entry["first"], entry["at_least"], entry["at_most"] = None, str(10**40 + 1), "315"
+        cert["census_to"], cert["cutoff_at_least"] = str(10**40), str(10**40 + 1)
+        cert["witnesses"] = [block(315, 3)]
+        return cert
+
+    def unseen_marked_seen(cert):
+        entry = pattern_of(cert, [1, 0, 3, 2])
+        entry["first"] = entry["at_least"] = entry["at_most"] = "299073778"
+        cert["witnesses"] = [w for w in cert["witnesses"] if w["ranks"] != [1, 0, 3, 2]]
+        return cert
+
+    def witness_dropped(cert):
+        cert["witnesses"] = [w for w in cert["witnesses"] if w["ranks"] != [2, 3, 1, 0]]
+        return cert
+
+    def witness_member_changed(cert):
+        cert["witnesses"][0]["members"][0]["value"] = "1"
+        return cert
+
+    def own_end_crosses(cert):  # an order's lower end above its own witness
+        entry = pattern_of(cert, [2, 3, 1, 0])
+        entry["at_least"] = str(int(entry["at_most"]) + 1)
+        return cert
+
+    def lower_end_nodes(cert):
+        cert["lower_end"]["nodes"] = 10**12
+        return cert
+
+    def lower_end_dropped(cert):
+        cert["lower_end"] = None
+        return cert
+
+    bracket_cases = [
+        ("a first end moved to 525", bracket_three, first_moved,
+         "the census to 1000 first sees [2, 1, 0] at 315, not at 525"),
+        ("a reach of 10^40", bracket_three, reach_inflated,
+         "its census reaches 10000000000000000000000000000000000000000, past the 100000000000 to which a census is "
+         "run again here"),
+        ("an unseen order marked seen", bracket_four, unseen_marked_seen,
+         "the census to 1000000 first sees [1, 0, 3, 2] nowhere, not at 299073778"),
+        ("the lower end ten times larger", bracket_four, with_field("cutoff_at_least", "371821480"), None),
+        ("the upper end one less", bracket_four, with_field("cutoff_at_most", "299073777"),
+         "the first ends and witnesses give an upper end of 299073778, not the one claimed"),
+        ("a witness dropped", bracket_four, witness_dropped, None),
+        ("a witness's member changed", bracket_four, witness_member_changed, None),
+        ("an order's lower end above its witness", bracket_four, own_end_crosses, None),
+        ("the lower end's search of 10^12 nodes", bracket_four, lower_end_nodes,
+         "the lower end's bound asks for more than 2000000 nodes of search, more than a bracket needs"),
+        ("the lower end's order dropped", bracket_four, lower_end_dropped, None),
+        ("a field of a cutoff certificate", bracket_four, with_field("reach", "1"),
+         "the field \"reach\" is not part of a bracket"),
+        ("50 primes of 400 digits to prove", bracket_four,
+         lambda cert: dict(cert, witnesses=[prime_storm({"others": cert["witnesses"]})["others"][0]]
+                           + cert["witnesses"][1:]),
+         "it asks to prove 50 primes of more than 60 digits, more than the 16 a file may (no file made here needs one)"),
+    ]
+    for what, honest, change, why in bracket_cases:
+        (out, err, status), (out2, err2, status2) = check(change(copy.deepcopy(honest)))
+        if why is None:
+            expect(what + ": --check refuses", (out, err.startswith(prefix), status), ("", True, 1))
         else:
             expect(what + ": --check", (out, err, status), ("", prefix + why + "\n", 1))
         expect(what + ": recheck refuses", (status2, err2.startswith("recheck: refused: ")), (1, True))
