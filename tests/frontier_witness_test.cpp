@@ -7,6 +7,7 @@
 #include "json_value.hpp"
 #include "pari_session.hpp"
 #include "primes.hpp"
+#include "rough.hpp"
 #include "support/program.hpp"
 #include "thirds.hpp"
 #include "witness.hpp"
@@ -82,6 +83,28 @@ TEST(Thirds, TheListIsEveryOddNumberPrimeToThreeWithTheTotientAsked) {
   ASSERT_EQ(least.values.size(), 1u);
   EXPECT_EQ(least.values.front(), q);
   EXPECT_TRUE(frontier::thirds_up_to(q - 1, 4, primes(), 16).values.empty());
+}
+
+// The primes next to each bound, inside a segment of the shared products and
+// on either side of its edges: the largest prime up to B must make a number
+// not B-rough, and the least above B must not.
+TEST(Roughness, AtEveryKindOfBoundTheNearestPrimesDecide) {
+  auto is_prime = [](mpz_class const& n) { return mpz_probab_prime_p(n.get_mpz_t(), 30) != 0; };
+  for (std::uint64_t const B : {std::uint64_t{2}, std::uint64_t{3}, std::uint64_t{1000}, (std::uint64_t{1} << 20) - 1,
+                                std::uint64_t{1} << 20, (std::uint64_t{1} << 20) + 1, (std::uint64_t{3} << 20) + 12345,
+                                (std::uint64_t{1} << 26) - 1, std::uint64_t{1} << 26}) {
+    mpz_class below = static_cast<unsigned long>(B), above;
+    while (!is_prime(below)) --below;
+    mpz_nextprime(above.get_mpz_t(), mpz_class(static_cast<unsigned long>(B)).get_mpz_t());
+    mpz_class far;
+    mpz_nextprime(far.get_mpz_t(), mpz_class(static_cast<unsigned long>(10 * B + 100)).get_mpz_t());
+    SCOPED_TRACE("B = " + std::to_string(B));
+    EXPECT_TRUE(frontier::is_rough(above * far, B));
+    EXPECT_TRUE(frontier::is_rough(1, B));
+    EXPECT_FALSE(frontier::is_rough(below * above, B));
+    EXPECT_FALSE(frontier::is_rough(below * below * far, B));
+    EXPECT_EQ(frontier::small_radical(below * below * above * 4, B), below == 2 ? below : 2 * below);
+  }
 }
 
 TEST(Witnesses, SmallOrdersAreFoundAndConfirmedFromScratch) {

@@ -77,8 +77,9 @@ Options:
                      "the first cutoff of length K is at least L and at most U"
       --cutoff K     the first cutoff of length K, proven, with the first
                      block of each costly order and a block of every other
-      --check FILE   verify a certificate printed by --cutoff --json, claim
-                     by claim, without searching (docs/certificate.md)
+      --check FILE   verify a certificate printed by --cutoff --json, or a
+                     bracket printed by --bracket --json, claim by claim,
+                     without searching (docs/certificate.md)
       --at N         F(N), the longest length all of whose patterns occur
                      by N, from the first cutoffs known (the census's, the
                      certificate's, proven bounds): exactly where they decide
