@@ -107,6 +107,25 @@ std::string text_or_empty(py::handle path) {
   return path.is_none() ? std::string() : py::str(path).cast<std::string>();
 }
 
+py::dict bracket_dict(of::Bracket const& b) {
+  py::dict d;
+  d["length"] = b.length;
+  d["census_to"] = int_of(b.census_to);
+  py::list entries;
+  for (of::BracketEntry const& e : b.entries) {
+    py::dict entry;
+    entry["ranks"] = tuple_of(e.ranks);
+    entry["first"] = optional_int(e.first);
+    entry["at_least"] = int_of(e.at_least);
+    entry["at_most"] = optional_int(e.at_most);
+    entries.append(entry);
+  }
+  d["entries"] = entries;
+  d["cutoff_at_least"] = int_of(b.cutoff_at_least);
+  d["cutoff_at_most"] = optional_int(b.cutoff_at_most);
+  return d;
+}
+
 // What a cutoff and a bracket are given: a length, the files (paths, or
 // none), the search's time and node limit, and threads.
 struct ProofArguments {
@@ -184,7 +203,8 @@ void bind_frontier(py::module_& module) {
     py::dict d;
     d["holds"] = checked.holds;
     d["reason"] = checked.reason;
-    d["cutoff"] = checked.holds ? py::object(cutoff_dict(checked.cutoff)) : py::none();
+    d["cutoff"] = checked.holds && !checked.bracket ? py::object(cutoff_dict(checked.cutoff)) : py::none();
+    d["bracket"] = checked.bracket ? py::object(bracket_dict(*checked.bracket)) : py::none();
     return d;
   });
   m.def("bracket", [](py::object k, py::object atlas, py::object known, py::object seconds, py::object nodes,
@@ -193,22 +213,7 @@ void bind_frontier(py::module_& module) {
     Watch watch(std::move(progress));
     of::Bracket const b =
         released([&] { return of::bracket(a.length, a.atlas, a.known, a.seconds, a.nodes, watch.control(a.threads)); });
-    py::dict d;
-    d["length"] = b.length;
-    d["census_to"] = int_of(b.census_to);
-    py::list entries;
-    for (of::BracketEntry const& e : b.entries) {
-      py::dict entry;
-      entry["ranks"] = tuple_of(e.ranks);
-      entry["first"] = optional_int(e.first);
-      entry["at_least"] = int_of(e.at_least);
-      entry["at_most"] = optional_int(e.at_most);
-      entries.append(entry);
-    }
-    d["entries"] = entries;
-    d["cutoff_at_least"] = int_of(b.cutoff_at_least);
-    d["cutoff_at_most"] = optional_int(b.cutoff_at_most);
-    return d;
+    return bracket_dict(b);
   });
   m.def("f_at", [](py::object n) {
     of::FAt const f = of::f_at(number_of(n, "n"));

@@ -132,15 +132,6 @@ struct Cutoff {
 Cutoff cutoff(std::size_t k, std::string const& atlas = {}, std::string const& known = {}, double seconds = 60,
               std::uint64_t nodes = default_nodes, Control const& control = {});
 
-// The check of a certificate (its JSON text), claim by claim, without
-// searching: the cutoff it proves, or why it does not hold.
-struct Check {
-  bool holds = false;
-  std::string reason; // why not, when it does not hold
-  Cutoff cutoff;      // when it holds
-};
-Check check(std::string const& certificate_json, Control const& control = {});
-
 // Where each pattern of length k first occurs: its first end when the census
 // saw it, else between its proven bound (above the census's reach) and its
 // least witness; and so where the first cutoff lies.
@@ -161,6 +152,18 @@ struct Bracket {
 // empty) and a search of `seconds` for every other unseen order (0: none).
 Bracket bracket(std::size_t k, std::string const& atlas, std::string const& known = {}, double seconds = 60,
                 std::uint64_t nodes = default_nodes, Control const& control = {});
+
+// The check of a certificate (its JSON text), claim by claim, without
+// searching: the cutoff it proves, or why it does not hold. A bracket that
+// --bracket --json printed is checked too (its census run again to its
+// reach, its witnesses, its lower end's bound searched again).
+struct Check {
+  bool holds = false;
+  std::string reason;             // why not, when it does not hold
+  Cutoff cutoff;                  // when a certificate holds
+  std::optional<Bracket> bracket; // when a bracket holds
+};
+Check check(std::string const& certificate_json, Control const& control = {});
 
 // A length's first cutoff as known (the census's, the certificate's, proven bounds).
 struct KnownCutoff {

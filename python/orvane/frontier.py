@@ -303,10 +303,13 @@ def cutoff(
     return _cutoff(_frontier.cutoff(k, atlas, known, seconds, nodes, threads, progress))
 
 
-def check(certificate: Union[str, os.PathLike, dict], threads: Optional[int] = None) -> Cutoff:
+def check(certificate: Union[str, os.PathLike, dict], threads: Optional[int] = None) -> Union[Cutoff, Bracket]:
     """Checks a certificate (a path, or the parsed dict) claim by claim, without
-    searching; returns the cutoff it proves. Raises CertificateError naming the
-    claim that fails, and OSError when the file cannot be read."""
+    searching; returns the cutoff it proves, or, for a bracket that
+    `orvane-frontier --bracket --json` printed, the Bracket it proves (its
+    census run again to its reach, its witnesses, its lower end's bound
+    searched again). Raises CertificateError naming the claim that fails, and
+    OSError when the file cannot be read."""
     if isinstance(certificate, dict):
         text = json.dumps(certificate)
     else:
@@ -315,6 +318,8 @@ def check(certificate: Union[str, os.PathLike, dict], threads: Optional[int] = N
     result = _frontier.check(text, threads)
     if not result["holds"]:
         raise CertificateError(result["reason"])
+    if result["bracket"] is not None:
+        return _bracket(result["bracket"])
     return _cutoff(result["cutoff"])
 
 
@@ -333,7 +338,10 @@ def bracket(
     The atlas is confirmed first by running its census again (to 10^11 at
     most); ValueError for an atlas that does not hold or a bracket whose
     ends cross."""
-    d = _frontier.bracket(k, atlas, known, seconds, nodes, threads, progress)
+    return _bracket(_frontier.bracket(k, atlas, known, seconds, nodes, threads, progress))
+
+
+def _bracket(d: dict) -> Bracket:
     entries = [BracketEntry(**e) for e in d.pop("entries")]
     return Bracket(entries=entries, **d)
 

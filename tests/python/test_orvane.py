@@ -124,6 +124,19 @@ def test_an_atlas_is_confirmed_before_a_bracket_rests_on_it(tmp_path):
         frontier.bracket(3, moved)
 
 
+def test_a_bracket_printed_by_the_command_line_is_checked_as_a_certificate(tmp_path):
+    atlas = _write(tmp_path, "atlas-3.json", subprocess.run([ORVANE, "--atlas", "--json", "--length", "3", "1000"],
+                                                            check=True, capture_output=True, text=True).stdout)
+    printed = run_json(FRONTIER, "--bracket", "3", "--atlas", atlas, "--json")
+    checked = frontier.check(printed)
+    assert isinstance(checked, frontier.Bracket)
+    assert checked == frontier.bracket(3, atlas)
+    moved = json.loads(json.dumps(printed))
+    moved["cutoff_at_least"] = "316"
+    with pytest.raises(frontier.CertificateError, match="not the 316 claimed"):
+        frontier.check(moved)
+
+
 def _write(directory, name, text):
     path = directory / name
     path.write_text(text)

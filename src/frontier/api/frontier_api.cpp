@@ -8,6 +8,7 @@
 #include <orvane/frontier.hpp>
 
 #include "bounds_table.hpp"
+#include "bracket_check.hpp"
 #include "bracket_report.hpp"
 #include "cutoff_proof.hpp"
 #include "cutoff_report.hpp"
@@ -232,6 +233,16 @@ Cutoff cutoff(std::size_t k, std::string const& atlas, std::string const& known,
   return result;
 }
 
+namespace {
+
+Bracket bracket_of(::frontier::Bracket const& b) {
+  Bracket result{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most};
+  for (auto const& e : b.entries) result.entries.push_back(BracketEntry{e.ranks, e.first, e.at_least, e.at_most});
+  return result;
+}
+
+} // namespace
+
 Check check(std::string const& certificate_json, Control const& control) {
   Check result;
   if (certificate_json.size() > ::frontier::max_file_bytes) {
@@ -247,6 +258,17 @@ Check check(std::string const& certificate_json, Control const& control) {
   run_on_frontier_thread(control, [&](Job& job) {
     ::frontier::CertificateLimits limits;
     limits.stop = &job.stop;
+    ::frontier::JsonValue const& json = std::get<::frontier::JsonValue>(parsed);
+    if (!json.member("cutoff") && json.member("cutoff_at_least")) {
+      auto checked = ::frontier::check_bracket(json, primes(), job.threads, limits);
+      if (auto* why = std::get_if<std::string>(&checked)) {
+        result.reason = *why;
+        return;
+      }
+      result.holds = true;
+      result.bracket = bracket_of(std::get<::frontier::Bracket>(checked));
+      return;
+    }
     auto checked =
         ::frontier::check_certificate(std::get<::frontier::JsonValue>(parsed), primes(), job.threads, limits);
     if (auto* why = std::get_if<std::string>(&checked)) {
@@ -282,8 +304,7 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
     if (job.stop) return;
     ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best, nodes);
     if (std::optional<std::string> why = ::frontier::crossed(b)) throw std::invalid_argument(*why);
-    result = Bracket{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most};
-    for (auto const& e : b.entries) result.entries.push_back(BracketEntry{e.ranks, e.first, e.at_least, e.at_most});
+    result = bracket_of(b);
   });
   return result;
 }
