@@ -4,6 +4,7 @@
 // refused; the witness and bracket commands' lines and errors.
 #include "anchored.hpp"
 #include "bracket.hpp"
+#include "inputs.hpp"
 #include "json_value.hpp"
 #include "pari_session.hpp"
 #include "primes.hpp"
@@ -271,6 +272,26 @@ TEST(JsonFiles, NestingIsLimitedAndCountedOutsideStrings) {
   auto const read = frontier::parse_json(list + "]");
   ASSERT_TRUE(std::holds_alternative<frontier::JsonValue>(read));
   EXPECT_EQ(std::get<frontier::JsonValue::Array>(std::get<frontier::JsonValue>(read).value).size(), 100000u);
+}
+
+// The proofs a file asks for are counted before any is made: 16 distinct
+// primes past 60 digits may be asked (the same one named twice counts once,
+// leading zeros aside), 17 may not, wherever their factor lists sit.
+TEST(JsonFiles, LongPrimesAreCountedBeforeAnyProof) {
+  auto file = [](int distinct, int copies) {
+    std::string members;
+    for (int i = 0; i < distinct; ++i)
+      for (int c = 0; c < copies; ++c)
+        members += std::string(members.empty() ? "" : ", ") + "{\"factors\": [[\"" + (c ? "00" : "") + "1" +
+                   std::string(60, '0') + std::to_string(2 * i + 1) + "\", 1]]}";
+    return "[{\"ranks\": [0, 1], \"end\": \"3\", \"members\": [" + members + "]}]";
+  };
+  auto refusal = [](std::string const& text) {
+    return frontier::refuse_costly_proofs(std::get<frontier::JsonValue>(frontier::parse_json(text)));
+  };
+  EXPECT_EQ(refusal(file(16, 3)), std::nullopt);
+  EXPECT_EQ(refusal(file(17, 1)), "it asks to prove 17 primes of more than 60 digits, more than the 16 a file may (no "
+                                  "file made here needs one)");
 }
 
 // A bracket whose ends cross proves a contradiction, never a cutoff.
