@@ -142,6 +142,33 @@ TEST(FrontierLengthSix, TheWitnessesInTheTreeHold) {
   EXPECT_EQ(frontier::pattern_bound(exact, primes, 400000).below, witnesses.at(exact).end);
 }
 
+// Length 7 from the tree: the atlas (docs/atlas-7.json) is the census's to
+// 10^10, 627 of the 5040 orders seen; the lower end that --at quotes is the
+// proven bound of its order, searched again; and the bounds of the three
+// orders the census sees last do not pass their first ends.
+TEST(FrontierLengthSeven, TheAtlasAndTheLowerEndInTheTreeHold) {
+  if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "a census to 10^10 is for the release build";
+  std::string const docs = DOCS_DIR;
+  auto atlas = frontier::read_atlas(docs + "/atlas-7.json", 7);
+  ASSERT_TRUE(std::holds_alternative<frontier::CensusAtlas>(atlas)) << std::get<std::string>(atlas);
+  frontier::CensusAtlas const& census = std::get<frontier::CensusAtlas>(atlas);
+  EXPECT_EQ(census.n, 10000000000);
+  EXPECT_EQ(frontier::confirm_atlas(census, 7, 2), std::nullopt);
+  std::vector<std::pair<mpz_class, frontier::Ranks>> seen;
+  for (auto const& [ranks, first] : census.first)
+    if (first) seen.emplace_back(*first, ranks);
+  EXPECT_EQ(seen.size(), 627u);
+  std::sort(seen.begin(), seen.end());
+  std::vector<std::uint32_t> const primes = frontier::primes_up_to(1000000);
+  for (std::size_t i = seen.size() - 3; i < seen.size(); ++i) {
+    frontier::PatternBound const bound = frontier::pattern_bound(seen[i].second, primes, 400000);
+    EXPECT_LE(bound.below, seen[i].first) << frontier::pattern_text(seen[i].second) << ": " << bound.reason;
+  }
+  frontier::KnownCutoff const& seventh = frontier::known_cutoffs().at(6);
+  EXPECT_EQ(frontier::pattern_bound(frontier::length_seven_order_bounded(), primes, frontier::length_seven_nodes).below,
+            seventh.at_least);
+}
+
 // F(10^10) from the known cutoffs is the census's.
 TEST(FrontierAt, TheCensusToTenBillionAgrees) {
   if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "a census to 10^10 is for the release build";

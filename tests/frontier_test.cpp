@@ -327,6 +327,13 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
   std::string const c5_and_l6 = "the first cutoff of length 5 is " + c5 +
                                 " (certificate cutoff-5.json) and that of length 6 is at least 4.431·10^1125 (" +
                                 sixth.source + ") and at most 1.942·10^3494\n";
+  frontier::KnownCutoff const& seventh = frontier::known_cutoffs().at(6);
+  ASSERT_EQ(seventh.at_least.get_str().substr(0, 4) + "/" + std::to_string(seventh.at_least.get_str().size()),
+            "1005/4935");
+  EXPECT_GT(seventh.at_least, *sixth.at_most); // so F(n) = 6 between them
+  std::string const l6_and_l7 = "the first cutoff of length 6 is at least 4.431·10^1125 (" + sixth.source +
+                                ") and at most 1.942·10^3494 and that of length 7 is at least 1.005·10^4934 (" +
+                                seventh.source + "), with no block of every order known\n";
   mpz_class const beyond = sixth.at_least * 10;
   std::string const u6 = sixth.at_most->get_str();
   struct Case {
@@ -336,11 +343,19 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       {mpz_class(fifth - 1).get_str(), "F(" + mpz_class(fifth - 1).get_str() + ") = 4: " + c4_and_c5},
       {c5, "F(" + c5 + ") = 5: " + c5_and_l6},
       {"10^100", "F(10^100) = 5: " + c5_and_l6},
-      {beyond.get_str(), "F(" + beyond.get_str() + ") is at least 5: " + c5_and_l6},
-      {u6, "F(" + u6 + ") is at least 6: the first cutoff of length 6 is at least 4.431·10^1125 (" + sixth.source +
-               ") and at most 1.942·10^3494\n"},
+      {beyond.get_str(), "F(" + beyond.get_str() + ") is 5 or 6: " + c5_and_l6},
+      {mpz_class(*sixth.at_most - 1).get_str(),
+       "F(" + mpz_class(*sixth.at_most - 1).get_str() + ") is 5 or 6: " + c5_and_l6},
+      {u6, "F(" + u6 + ") = 6: " + l6_and_l7},
+      {"10^4900", "F(10^4900) = 6: " + l6_and_l7},
+      {mpz_class(seventh.at_least - 1).get_str(),
+       "F(" + mpz_class(seventh.at_least - 1).get_str() + ") = 6: " + l6_and_l7},
+      {seventh.at_least.get_str(), "F(" + seventh.at_least.get_str() + ") is at least 6: " + l6_and_l7},
+      {"10^5000", "F(10^5000) is at least 6: " + l6_and_l7},
       {"0", "F(0) = 0: the first cutoff of length 1 is 1 (census)\n"},
       {"2^2+1", "F(2^2+1) = 1: the first cutoff of length 1 is 1 (census) and that of length 2 is 6 (census)\n"},
+      // The form a line of text shows a number in is read back.
+      {"4.431·10^1125", "F(4.431·10^1125) = 5: " + c5_and_l6},
   };
   for (Case const& c : cases) {
     test_support::ProgramResult const got = frontier_program({"--at", c.n});

@@ -84,7 +84,7 @@ Options:
                      by N, from the first cutoffs known (the census's, the
                      certificate's, proven bounds): exactly where they decide
                      it, else the range it lies in, with where each end comes
-                     from; N as 10^100, 1e60 or 2^200+1
+                     from; N as 10^100, 1e60, 2^200+1 or 4.431·10^1125
 
 Lines of text show numbers past 60 digits short, cut to four digits
 (4.431·10^1125); --json gives every number whole.

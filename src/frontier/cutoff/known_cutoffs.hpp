@@ -21,9 +21,15 @@ struct KnownCutoff {
 };
 
 // The first cutoffs known, lengths 1, 2, ... in order: the census's (lengths
-// 1 to 4), the certificate's (length 5) and the bracket of length 6 (a
-// proven bound, and the largest of the certified witnesses in the tree).
+// 1 to 4), the certificate's (length 5), the bracket of length 6 (a proven
+// bound, and the largest of the certified witnesses in the tree), and a
+// lower end of length 7 (the proven bound of one order).
 std::vector<KnownCutoff> const& known_cutoffs();
+
+// The order of length 7 whose proven bound (at `length_seven_nodes` nodes)
+// is the lower end of length 7 above.
+Ranks length_seven_order_bounded();
+inline constexpr std::uint64_t length_seven_nodes = 400000;
 
 // The order of length 6 whose proven bound (at `length_six_nodes` nodes) is
 // the lower end of length 6 above.

@@ -1,15 +1,27 @@
 // Numbers as typed, for the frontier's bounds of any size: terms separated
-// by + or −, each digits, digits^digits or digits[.digits]e[+]digits, summed
+// by + or −, each digits, digits^digits or digits[.digits]e[+]digits (or
+// ·10^ or *10^ for the e, as a line of text shows a short number), summed
 // in GMP integers. A term's size is known from its exponent before it is
 // computed, so no text makes a number past most_typed_digits digits.
 // Cost: linear in the digits of the result.
 #include "number_text.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace frontier {
 
 namespace {
+
+// The length of the exponent marker at `at`: "e" or "E", or "·10^" and
+// "*10^" as lines of text show a short number (4.431·10^1125); 0 if none.
+std::size_t exponent_marker_at(std::string_view text, std::size_t at) {
+  std::string_view const rest = text.substr(std::min(at, text.size()));
+  if (!rest.empty() && (rest[0] == 'e' || rest[0] == 'E')) return 1;
+  for (std::string_view const marker : {std::string_view("\u00b710^"), std::string_view("*10^")})
+    if (rest.substr(0, marker.size()) == marker) return marker.size();
+  return 0;
+}
 
 std::size_t digits_at(std::string_view text, std::size_t at) {
   std::size_t end = at;
@@ -46,7 +58,7 @@ std::variant<mpz_class, std::string> term_at(std::string_view text, std::size_t&
     std::size_t const after = digits_at(text, at + 1);
     fraction = text.substr(at + 1, after);
     at += 1 + after;
-    if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) return std::string("not a number");
+    if (exponent_marker_at(text, at) == 0) return std::string("not a number");
   }
   if (mantissa.size() > most_typed_digits) return std::string("larger than 10^") + std::to_string(most_typed_digits);
   mpz_class const base(std::string(mantissa), 10);
@@ -57,8 +69,8 @@ std::variant<mpz_class, std::string> term_at(std::string_view text, std::size_t&
     at += 1 + exponent;
     return value;
   }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    std::size_t from = at + 1;
+  if (std::size_t const marker = exponent_marker_at(text, at)) {
+    std::size_t from = at + marker;
     bool const negative = from < text.size() && text[from] == '-';
     if (from < text.size() && (text[from] == '+' || text[from] == '-')) ++from;
     std::size_t const exponent = digits_at(text, from);
