@@ -200,7 +200,7 @@ def test_the_cutoff_of_length_4_equals_the_command_line(tmp_path):
         frontier.check(tampered)
 
 
-@pytest.mark.parametrize("n", ["1", "314", "315", "185910724", "10^30", str(C5 - 1), str(C5), "10^900", "10^1200"])
+@pytest.mark.parametrize("n", ["1", "314", "315", "185910724", "10^30", str(C5 - 1), str(C5), "10^900", "10^1200", "10^4000"])
 def test_f_at_equals_the_command_line(n):
     expected = run_json(FRONTIER, "--at", n, "--json")
     found = frontier.F(n)
