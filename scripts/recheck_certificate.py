@@ -456,6 +456,28 @@ def anchors_up_to(reach, k, denominator, most):
     return sorted(anchors)
 
 
+def one_block_an_order(items, k, gp_primes, rough, what):
+    """The end of each block of a list, by its order; each checked from its own numbers,
+    its primes and rests left to prove."""
+    ends = {}
+    for item in items:
+        end, order = read_block(item, k, gp_primes, rough=rough)
+        if order in ends:
+            raise Refused("%s has two %s" % (list(order), what))
+        ends[order] = end
+    return ends
+
+
+def prove(gp, gp_primes, rough):
+    """Every prime named proven prime, and every sieved rest free of the primes up to its bound."""
+    for p, prime in gp.proven_primes(gp_primes).items():
+        if not prime:
+            raise Refused("%d is not prime" % p)
+    wrong = gp.first_not_rough(rough)
+    if wrong:
+        raise Refused(wrong + ": its rest has a prime factor up to its sieving bound")
+
+
 def census_first_ends(orvane, k, n):
     """The first end of each order of length k that the census to n sees, by orvane."""
     try:
@@ -516,19 +538,8 @@ def recheck(cert, orvane, gp):
         if order in census or end > census_to:
             raise Refused("the census lists %s twice or past its reach" % (list(order),))
         census[order] = end
-    others = {}
-    for item in cert["others"]:
-        end, order = read_block(item, k, gp_primes, rough=rough)
-        if order in others:
-            raise Refused("%s has two other blocks" % (list(order),))
-        others[order] = end
-    proven = gp.proven_primes(gp_primes)
-    for p, prime in proven.items():
-        if not prime:
-            raise Refused("%d is not prime" % p)
-    wrong = gp.first_not_rough(rough)
-    if wrong:
-        raise Refused(wrong + ": its rest has a prime factor up to its sieving bound")
+    others = one_block_an_order(cert["others"], k, gp_primes, rough, "other blocks")
+    prove(gp, gp_primes, rough)
     if set(costly) & set(census) or set(costly) & set(others) or set(census) & set(others):
         raise Refused("an order is placed twice")
     if set(costly) | set(census) | set(others) != all_orders:
@@ -657,19 +668,9 @@ def recheck_bracket(cert, orvane, gp):
         if not 1 <= whole(lower["nodes"], "the nodes") <= 2000000:
             raise Refused("the lower end's bound asks for more than 2000000 nodes of search")
 
-    gp_primes, rough, witnesses = [], [], {}
-    for item in cert["witnesses"]:
-        end, order = read_block(item, k, gp_primes, rough=rough)
-        if order in witnesses:
-            raise Refused("%s has two witnesses" % (list(order),))
-        witnesses[order] = end
-    proven = gp.proven_primes(gp_primes)
-    for p, prime in proven.items():
-        if not prime:
-            raise Refused("%d is not prime" % p)
-    wrong = gp.first_not_rough(rough)
-    if wrong:
-        raise Refused(wrong + ": its rest has a prime factor up to its sieving bound")
+    gp_primes, rough = [], []
+    witnesses = one_block_an_order(cert["witnesses"], k, gp_primes, rough, "witnesses")
+    prove(gp, gp_primes, rough)
 
     # The census to its reach: every order's first end, or none there.
     if census_to > CENSUS_LIMIT:  # every lower end past the census rests on its reach
