@@ -64,6 +64,11 @@ TEST(Docs, TheChangelogNamesThePrintedVersion) {
   EXPECT_EQ(changelog.substr(at, changelog.find(' ', at) - at), ORVANE_VERSION);
   EXPECT_TRUE(
       test_support::run_program(ORVANE_PATH, "orvane", {"--version"}).out.starts_with("orvane " ORVANE_VERSION "\n"));
+  // The installed example asks for this version's major.minor (its package is compatible within one).
+  std::string const version = ORVANE_VERSION;
+  std::string const major_minor = version.substr(0, version.rfind('.'));
+  EXPECT_NE(read_file(SOURCE_DIR "/examples/CMakeLists.txt").find("find_package(orvane " + major_minor + " REQUIRED)"),
+            std::string::npos);
 }
 
 // quorvel takes no option (its one argument is always a file), and its
