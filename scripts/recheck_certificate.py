@@ -728,14 +728,19 @@ def error(why):
     return 2
 
 
-def report_bracket(k, at_least, at_most, unconfirmed):
-    ends = "at least %s and at most %s" % (short(at_least), "unknown" if at_most is None else short(at_most))
+def report(k, claim, unconfirmed):
+    """The answer: confirmed (0), or what could not be confirmed and the rest (3)."""
     if unconfirmed:
         sys.stdout.write("not confirmed: %s\n" % "; ".join(unconfirmed))
-        sys.stdout.write("the rest holds: the first cutoff of length %d would be %s\n" % (k, ends))
+        sys.stdout.write("the rest holds: the first cutoff of length %d would be %s\n" % (k, claim))
         return 3
-    sys.stdout.write("confirmed: the first cutoff of length %d is %s\n" % (k, ends))
+    sys.stdout.write("confirmed: the first cutoff of length %d is %s\n" % (k, claim))
     return 0
+
+
+def report_bracket(k, at_least, at_most, unconfirmed):
+    return report(k, "at least %s and at most %s" % (short(at_least), "unknown" if at_most is None else short(at_most)),
+                  unconfirmed)
 
 
 def main(argv):
@@ -779,12 +784,7 @@ def main(argv):
     except (Refused, ValueError, KeyError, TypeError, IndexError, AttributeError, RecursionError) as why:
         sys.stderr.write("recheck: refused: %s\n" % why)
         return 1
-    if unconfirmed:
-        sys.stdout.write("not confirmed: %s\n" % "; ".join(unconfirmed))
-        sys.stdout.write("the rest holds: the first cutoff of length %d would be %d\n" % (k, cutoff))
-        return 3
-    sys.stdout.write("confirmed: the first cutoff of length %d is %d\n" % (k, cutoff))
-    return 0
+    return report(k, "%d" % cutoff, unconfirmed)
 
 
 if __name__ == "__main__":
