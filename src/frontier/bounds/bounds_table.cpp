@@ -1,9 +1,12 @@
 // The bounds of many patterns at once: each pattern's search is independent,
 // so threads take the next pattern from a shared counter and write its bound
-// into its own slot; nothing else is shared but the read-only list of primes.
+// into its own slot; nothing else is shared but the read-only list of primes
+// and, from length 7 on, the read-only supply in logarithms.
 // Cost: the sum of the patterns' searches, divided among the threads; the
 // memory of one search per thread.
 #include "bounds_table.hpp"
+
+#include "log_bound.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -22,9 +25,22 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
   return patterns;
 }
 
+bool power_passes(PatternBound const& bound) {
+  // below < 10^digits(below) ≤ 10^power_of_ten when power_of_ten ≥ digits(below)
+  return bound.power_of_ten > 0 && static_cast<std::size_t>(bound.power_of_ten) >= bound.below.get_str().size();
+}
+
+void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply) {
+  LogBound const log = log_pattern_bound(ranks, supply, bound.below);
+  PatternBound candidate = bound;
+  candidate.power_of_ten = log.power_of_ten;
+  candidate.power_reason = log.reason;
+  if (power_passes(candidate)) bound = std::move(candidate);
+}
+
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop,
-                         std::vector<mpz_class> const& reaches) {
+                         std::vector<mpz_class> const& reaches, LogSupply const* supply) {
   BoundsTable table;
   table.patterns = std::move(patterns);
   table.bounds.resize(table.patterns.size());
@@ -36,6 +52,7 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
       if (stop && stop->load()) return;
       PatternBound bound = pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop,
                                          i < reaches.size() ? reaches[i] : mpz_class(0));
+      if (supply && !(stop && stop->load())) add_log_bound(table.patterns[i], bound, *supply);
       std::lock_guard const lock(reporting);
       table.bounds[i] = std::move(bound);
       if (found) found(i, table);
@@ -47,8 +64,18 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
   for (std::size_t t = 0; t < helpers; ++t) workers.emplace_back(work);
   work();
   workers.clear(); // joins
-  for (PatternBound const& bound : table.bounds)
-    if (bound.below > table.cutoff_at_least) table.cutoff_at_least = bound.below;
+  // The largest bound: the largest exact one, unless a power of ten passes it.
+  std::size_t exact = 0, power = 0;
+  for (std::size_t i = 0; i < table.bounds.size(); ++i) {
+    if (table.bounds[i].below > table.bounds[exact].below) exact = i;
+    if (table.bounds[i].power_of_ten > table.bounds[power].power_of_ten) power = i;
+  }
+  table.cutoff_at_least = table.bounds[exact].below;
+  PatternBound largest = table.bounds[power];
+  largest.below = table.cutoff_at_least;
+  bool const power_wins = power_passes(largest);
+  table.cutoff_pattern = power_wins ? power : exact;
+  table.cutoff_power_of_ten = power_wins ? largest.power_of_ten : 0;
   return table;
 }
 

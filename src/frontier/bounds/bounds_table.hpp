@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log_supply.hpp"
 #include "pattern_bound.hpp"
 
 #include <atomic>
@@ -17,6 +18,9 @@ struct BoundsTable {
   std::vector<Ranks> patterns; // in lexicographic order
   std::vector<PatternBound> bounds;
   mpz_class cutoff_at_least; // the largest bound: the length's first cutoff is at least this
+  // ... or 10^cutoff_power_of_ten, when a bound in logarithms passes it
+  long cutoff_power_of_ten = 0;
+  std::size_t cutoff_pattern = 0; // the pattern whose bound it is
 };
 
 // Called as each pattern's bound is found, one call at a time, with the
@@ -28,9 +32,19 @@ using BoundFound = std::function<void(std::size_t index, BoundsTable const& tabl
 // thread), the searches under way end within a node and no other starts:
 // the table is then incomplete, to be thrown away. With reaches (one for
 // each pattern, 0 for none), each search starts past its pattern's reach
-// (see pattern_bound).
+// (see pattern_bound). With a supply of primes in logarithms, each
+// pattern's bound in logarithms is computed as well, from its search's
+// bound on (log_pattern_bound), and kept when it passes it.
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found = {},
-                         std::atomic<bool> const* stop = nullptr, std::vector<mpz_class> const& reaches = {});
+                         std::atomic<bool> const* stop = nullptr, std::vector<mpz_class> const& reaches = {},
+                         LogSupply const* supply = nullptr);
+
+// Whether 10^power_of_ten passes the pattern's exact bound.
+bool power_passes(PatternBound const& bound);
+
+// The pattern's bound with its search's bound, when a bound in logarithms
+// from `supply` passes it.
+void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply);
 
 } // namespace frontier

@@ -19,6 +19,11 @@ struct PatternBound {
   bool exact = false; // the last search found its cheapest family (not cut short, nor stalled)
   std::uint64_t nodes = 0;
   unsigned rounds = 0; // searches, each with a larger least block
+  // A bound past `below` from certified logarithms (log_bound.hpp), when one
+  // was computed and passes it: no block with the order ends below
+  // 10^power_of_ten either (0: none).
+  long power_of_ten = 0;
+  std::string power_reason;
 };
 
 // The proven lower bound of the blocks with the given order (see docs/frontier.md):

@@ -121,8 +121,13 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
                                (options.json ? " (JSON is written only when all are)" : ""),
                            signal));
   });
-  BoundsTable const table =
-      bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found, nullptr, reaches);
+  // From length 7 on, the search's products pass its cap: bounds in
+  // certified logarithms too, from one supply of primes to 2^32 (10 s).
+  std::optional<LogSupply> supply;
+  if (patterns.front().size() >= log_bounds_from)
+    supply = make_log_supply(patterns.front().size(), log_supply_to, options.threads);
+  BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found,
+                                         nullptr, reaches, supply ? &*supply : nullptr);
   finished = true;
   ::pthread_kill(watcher.native_handle(), SIGTERM); // wakes the watcher, which returns
   watcher.join();

@@ -95,7 +95,7 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     } else if (argument == "--nodes") {
       std::optional<std::string> const text = value();
       std::optional<std::uint64_t> const nodes = text ? parse_count(*text) : std::nullopt;
-      if (!nodes || *nodes < 1) return UsageError{"--nodes needs a positive number of nodes"};
+      if (!nodes) return UsageError{"--nodes needs a number of nodes (0: the roots' keys alone)"};
       options.node_limit = *nodes;
     } else if (argument.size() > 1 && argument[0] == '-') {
       return UsageError{"unknown option '" + argument + "'"};

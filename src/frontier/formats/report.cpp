@@ -30,11 +30,18 @@ std::string json_string(std::string const& text) {
 } // namespace
 
 std::string bound_line(Ranks const& ranks, PatternBound const& bound) {
+  if (bound.power_of_ten > 0)
+    return pattern_text(ranks) + " none below 10^" + std::to_string(bound.power_of_ten) + ": " + bound.power_reason +
+           "\n";
   return pattern_text(ranks) + " none below " + bound.below.get_str() + ": " + bound.reason + "\n";
 }
 
 std::string cutoff_bound_line(BoundsTable const& table) {
   if (table.patterns.empty()) return "";
+  if (table.cutoff_power_of_ten > 0)
+    return "the first cutoff of length " + std::to_string(table.patterns.front().size()) + " is at least 10^" +
+           std::to_string(table.cutoff_power_of_ten) + ", the bound of " +
+           pattern_text(table.patterns[table.cutoff_pattern]) + "\n";
   return "the first cutoff of length " + std::to_string(table.patterns.front().size()) + " is at least " +
          table.cutoff_at_least.get_str() + "\n";
 }
@@ -57,10 +64,17 @@ std::string bounds_json(BoundsTable const& table, bool whole_length) {
     json += table.bounds[i].below.get_str();
     json += "\", \"reason\": ";
     json += json_string(table.bounds[i].reason);
+    if (table.bounds[i].power_of_ten > 0) {
+      json += ", \"power_of_ten\": " + std::to_string(table.bounds[i].power_of_ten);
+      json += ", \"power_reason\": " + json_string(table.bounds[i].power_reason);
+    }
     json += "}";
   }
   json += "], \"cutoff_at_least\": ";
-  if (whole_length) {
+  if (whole_length && table.cutoff_power_of_ten > 0) {
+    json += "\"10^" + std::to_string(table.cutoff_power_of_ten) + "\", \"cutoff_pattern\": ";
+    json += pattern_text(table.patterns[table.cutoff_pattern]);
+  } else if (whole_length) {
     json += "\"";
     json += table.cutoff_at_least.get_str();
     json += "\"";

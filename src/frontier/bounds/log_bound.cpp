@@ -1,0 +1,198 @@
+// The bound of one order in certified logarithms, past every product cap:
+// lemma 8 of docs/frontier.md. For each case m ≡ a modulo the product of
+// the primes up to k, the members in decreasing rank get upper bounds of
+// log ρ through the members above them (lemma 3, the slack g_ij bounded by
+// 1 + (j − i)/X); a member whose bound lies below its residues' ρ needs
+// primes above k with ∏ (1 − 1/p) below the quotient. For every group G of
+// such members the union of their sets needs ∏ (1 − 1/p) below the product
+// of their needs, so it holds at least every prime of the supply up to the
+// point enough_for finds, and the largest member of G is at least the
+// |G|-th root of their residues' product times that point's product. The
+// case's value is the best group's; the order's bound the least over the
+// cases. Every quantity is an MPFR number rounded in the direction that
+// keeps the bound a bound. Cost per round: M cases × 2^(k−1) groups, each
+// a binary search over the supply's points (about 0.1 s at k = 7).
+#include "log_bound.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace frontier {
+
+namespace {
+
+std::vector<unsigned long> small_primes(std::size_t k) {
+  std::vector<unsigned long> primes;
+  for (unsigned long p = 2; p <= k; ++p) {
+    bool prime = true;
+    for (unsigned long d = 2; d * d <= p; ++d) prime = prime && p % d != 0;
+    if (prime) primes.push_back(p);
+  }
+  return primes;
+}
+
+void use_every_exponent() {
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+}
+
+// For each residue r modulo M, the primes up to k that divide a member
+// x ≡ r: log of their ρ rounded up and down, log of their product rounded
+// down. Shared by every order of the length.
+struct ResidueLogs {
+  std::vector<Real> rho_up, rho_down, product_down;
+
+  ResidueLogs(std::vector<unsigned long> const& small, unsigned long modulus) {
+    for (unsigned long r = 0; r < modulus; ++r) {
+      mpz_class product = 1, num = 1, den = 1;
+      for (unsigned long p : small)
+        if (r % p == 0) {
+          product *= p;
+          num *= p - 1;
+          den *= p;
+        }
+      rho_up.push_back(log_of_ratio(num, den, MPFR_RNDU));
+      rho_down.push_back(log_of_ratio(num, den, MPFR_RNDD));
+      product_down.push_back(log_of(product, MPFR_RNDD));
+    }
+  }
+};
+
+struct CaseValue {
+  Real log_value;                 // every block of the case ends at or after e^log_value
+  std::vector<std::size_t> group; // the members (positions) of the best group
+  std::uint64_t primes_to = 0;    // the supply's point that group needs
+  bool supply_ended = false;
+};
+
+// log(1 + gap/X) rounded up for gap = 0..k − 1, where X ≥ e^log_least.
+std::vector<Real> log_slacks_up(std::size_t k, Real const& log_least) {
+  Real minus, unit;
+  mpfr_neg(minus.get(), log_least.get(), MPFR_RNDU); // −λ, so e^(−λ) ≥ 1/X
+  mpfr_exp(unit.get(), minus.get(), MPFR_RNDU);
+  std::vector<Real> slacks(k);
+  for (std::size_t gap = 1; gap < k; ++gap) {
+    Real step;
+    mpfr_mul_ui(step.get(), unit.get(), gap, MPFR_RNDU);
+    mpfr_log1p(slacks[gap].get(), step.get(), MPFR_RNDU);
+  }
+  return slacks;
+}
+
+CaseValue case_value(std::vector<std::size_t> const& order, unsigned long residue, unsigned long modulus,
+                     ResidueLogs const& logs, std::vector<Real> const& slacks, LogSupply const& supply,
+                     Real const& log_least) {
+  std::size_t const k = order.size();
+  auto at = [&](std::size_t i) { return (residue + i + 1) % modulus; };
+  // Upper bounds of log ρ(x_i), down the ranks, and the needs below 1.
+  std::vector<Real> log_rho_up(k);
+  std::vector<std::size_t> needy; // positions
+  std::vector<Real> needs;        // log of each need, rounded up (negative)
+  for (std::size_t s = 0; s < k; ++s) {
+    std::size_t const i = order[s];
+    Real bound = logs.rho_up[at(i)];
+    for (std::size_t t = 0; t < s; ++t) {
+      std::size_t const j = order[t];
+      Real const through = j > i ? add(log_rho_up[j], slacks[j - i], MPFR_RNDU) : log_rho_up[j];
+      if (through < bound) bound = through;
+    }
+    Real need = subtract(bound, logs.rho_down[at(i)], MPFR_RNDU);
+    if (mpfr_sgn(need.get()) < 0) {
+      needy.push_back(i);
+      needs.push_back(std::move(need));
+    }
+    log_rho_up[i] = std::move(bound);
+  }
+  // Every group at once: a group's sums are those of the group without its
+  // lowest member plus that member's.
+  std::size_t const groups = std::size_t{1} << needy.size();
+  std::vector<Real> log_c(groups), log_residues(groups);
+  CaseValue best;
+  best.log_value = log_least; // the block ends after x_1
+  std::size_t best_mask = 0;
+  for (std::size_t mask = 1; mask < groups; ++mask) {
+    std::size_t const low = static_cast<std::size_t>(std::countr_zero(mask));
+    std::size_t const rest = mask & (mask - 1);
+    log_c[mask] = add(log_c[rest], needs[low], MPFR_RNDU);
+    log_residues[mask] = add(log_residues[rest], logs.product_down[at(needy[low])], MPFR_RNDD);
+    LogSupplyPoint const& point = supply.enough_for(log_c[mask]);
+    Real const value = divide(add(log_residues[mask], point.log_product, MPFR_RNDD),
+                              static_cast<unsigned long>(std::popcount(mask)), MPFR_RNDD);
+    if (best.log_value < value) {
+      best.log_value = value;
+      best_mask = mask;
+      best.primes_to = point.x;
+      best.supply_ended = &point == &supply.points.back();
+    }
+  }
+  for (std::size_t g = 0; g < needy.size(); ++g)
+    if (best_mask >> g & 1) best.group.push_back(needy[g]);
+  std::sort(best.group.begin(), best.group.end());
+  return best;
+}
+
+std::string reason_of(CaseValue const& value, unsigned long residue, unsigned long modulus, std::size_t k) {
+  std::string text = "m ≡ " + std::to_string(residue) + " (mod " + std::to_string(modulus) + "): ";
+  if (value.group.empty()) return text + "the residues alone allow the order (certified logarithms)";
+  for (std::size_t g = 0; g < value.group.size(); ++g) {
+    if (g > 0) text += g + 1 == value.group.size() ? " and " : ", ";
+    text += 'x';
+    text += std::to_string(value.group[g] + 1);
+  }
+  unsigned long first = k + 1; // the least prime above k
+  while (small_primes(first).back() != first) ++first;
+  text += value.group.size() == 1 ? " needs" : " together need";
+  text += value.supply_ended ? " more than every prime from " : " every prime from ";
+  text += std::to_string(first) + " to " + std::to_string(value.primes_to);
+  text += value.supply_ended ? " (the supply's end; certified logarithms)" : " (certified logarithms)";
+  return text;
+}
+
+} // namespace
+
+LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_class const& known) {
+  use_every_exponent();
+  std::size_t const k = ranks.size();
+  std::vector<unsigned long> const small = small_primes(k);
+  unsigned long const modulus = std::accumulate(small.begin(), small.end(), 1ul, std::multiplies<>());
+  ResidueLogs const logs(small, modulus);
+  std::vector<std::size_t> order(k); // positions in decreasing rank
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+  // x_1 ≥ 1, and x_1 ≥ known − (k − 1) for a proven bound `known`.
+  Real log_least;
+  if (known > mpz_class(2 * k)) log_least = log_of(mpz_class(known - (k - 1)), MPFR_RNDD);
+  Real log_two_up;
+  mpfr_const_log2(log_two_up.get(), MPFR_RNDU);
+  Real const log_small_end = log_of(mpz_class(2 * (k - 1)), MPFR_RNDU);
+  LogBound result;
+  for (unsigned round = 0; round < 16; ++round) {
+    std::vector<Real> const slacks = log_slacks_up(k, log_least);
+    CaseValue least;
+    unsigned long least_residue = 0;
+    for (unsigned long residue = 0; residue < modulus; ++residue) {
+      CaseValue value = case_value(order, residue, modulus, logs, slacks, supply, log_least);
+      if (residue == 0 || value.log_value < least.log_value) {
+        least = std::move(value);
+        least_residue = residue;
+      }
+    }
+    ++result.rounds;
+    if (round > 0 && !(result.log_end < least.log_value)) break; // every round's bound holds; keep the largest
+    result.log_end = least.log_value;
+    result.reason = reason_of(least, least_residue, modulus, k);
+    result.supply_ended = least.supply_ended;
+    // Every block ends at or after e^V, so x_1 ≥ e^V − (k − 1) ≥ e^V / 2
+    // once e^V ≥ 2(k − 1): the next round's least block.
+    Real const next = subtract(result.log_end, log_two_up, MPFR_RNDD);
+    if (result.log_end < log_small_end || !(log_least < next)) break;
+    log_least = next;
+  }
+  Real tens;
+  mpfr_div(tens.get(), result.log_end.get(), log_ten(MPFR_RNDU).get(), MPFR_RNDD);
+  result.power_of_ten = std::max(0l, floor_of(tens));
+  return result;
+}
+
+} // namespace frontier

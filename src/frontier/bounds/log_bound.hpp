@@ -1,0 +1,27 @@
+#pragma once
+
+#include "log_supply.hpp"
+#include "pattern_bound.hpp"
+
+#include <string>
+
+namespace frontier {
+
+struct LogBound {
+  Real log_end;              // every block with the order ends at or after e^log_end
+  long power_of_ten = 0;     // and so at or after 10^power_of_ten
+  std::string reason;        // the case of residues that gives it, and the primes its group needs
+  bool supply_ended = false; // that group needs primes past the supply: the bound is the supply's, not the case's
+  unsigned rounds = 0;
+};
+
+// The bound of the blocks with the given order from the shared supply alone,
+// in certified logarithms (see docs/frontier.md, lemma 8): for each case of
+// residues modulo the primes up to k, the members that must lower their ρ
+// form groups whose primes are disjoint; the least product such a group can
+// have is read off the supply, and the largest member is at least its
+// |G|-th root. Repeated while the least block grows. With a known bound
+// (from the search), the first round starts from it.
+LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_class const& known = 0);
+
+} // namespace frontier

@@ -1,0 +1,143 @@
+// The prime supply in logarithms: a segmented sieve of Eratosthenes over the
+// odd numbers up to `to`, each segment's primes multiplied in 128-bit MPFR
+// numbers rounded down (∏ p and ∏ (p − 1)) and up (∏ p), the products'
+// logarithms rounded the same way and added up, rounded down, segment after
+// segment. So every recorded sum is at most the exact one: a certified lower
+// bound of θ(x) − θ(k) and of log ∏ (1 − 1/p), which only bounds built from
+// them need. Cost: per pair of primes three MPFR multiplications by a 64-bit
+// integer; per segment a sieve of 2^18 bytes and three logarithms.
+#include "log_supply.hpp"
+
+#include "primes.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <thread>
+
+namespace frontier {
+
+namespace {
+
+constexpr std::uint64_t segment_odds = std::uint64_t{1} << 18; // a segment: 2^19 integers
+
+struct SegmentSums {
+  Real log_product; // rounded down
+  Real log_rho;     // rounded down
+};
+
+std::uint32_t isqrt(std::uint64_t n) {
+  auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+  while (r * r > n) --r;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return static_cast<std::uint32_t>(r);
+}
+
+// The primes p with low ≤ p ≤ high and p > k, p odd (low odd), fed to `take`.
+template <class Take>
+void sieve_segment(std::uint64_t low, std::uint64_t high, std::vector<std::uint32_t> const& base,
+                   std::vector<unsigned char>& composite, Take const& take) {
+  std::uint64_t const count = (high - low) / 2 + 1;
+  composite.assign(count, 0);
+  for (std::uint32_t p : base) {
+    if (p == 2) continue;
+    std::uint64_t const square = std::uint64_t{p} * p;
+    if (square > high) break;
+    std::uint64_t start = std::max(square, (low + p - 1) / p * p);
+    if (start % 2 == 0) start += p;
+    for (std::uint64_t n = start; n <= high; n += 2 * std::uint64_t{p}) composite[(n - low) / 2] = 1;
+  }
+  for (std::uint64_t i = 0; i < count; ++i)
+    if (!composite[i] && low + 2 * i > 1) take(low + 2 * i);
+}
+
+SegmentSums segment_sums(std::uint64_t low, std::uint64_t high, std::size_t k, std::vector<std::uint32_t> const& base,
+                         std::vector<unsigned char>& composite) {
+  Real product_down(1), less_one_down(1), product_up(1);
+  std::uint64_t pending = 0; // a prime waiting for its pair: p·q < 2^64 for p, q < 2^32
+  auto multiply = [&](std::uint64_t p, std::uint64_t q) {
+    mpfr_mul_ui(product_down.get(), product_down.get(), p * q, MPFR_RNDD);
+    mpfr_mul_ui(less_one_down.get(), less_one_down.get(), (p - 1) * (q - 1), MPFR_RNDD);
+    mpfr_mul_ui(product_up.get(), product_up.get(), p * q, MPFR_RNDU);
+  };
+  sieve_segment(low, high, base, composite, [&](std::uint64_t p) {
+    if (p <= k) return;
+    if (pending == 0) {
+      pending = p;
+      return;
+    }
+    multiply(pending, p);
+    pending = 0;
+  });
+  if (pending != 0) { // the odd one out, alone
+    mpfr_mul_ui(product_down.get(), product_down.get(), pending, MPFR_RNDD);
+    mpfr_mul_ui(less_one_down.get(), less_one_down.get(), pending - 1, MPFR_RNDD);
+    mpfr_mul_ui(product_up.get(), product_up.get(), pending, MPFR_RNDU);
+  }
+  SegmentSums sums;
+  Real log_down, log_up;
+  mpfr_log(sums.log_product.get(), product_down.get(), MPFR_RNDD);
+  mpfr_log(log_down.get(), less_one_down.get(), MPFR_RNDD);
+  mpfr_log(log_up.get(), product_up.get(), MPFR_RNDU);
+  sums.log_rho = subtract(log_down, log_up, MPFR_RNDD);
+  return sums;
+}
+
+} // namespace
+
+LogSupplyPoint const& LogSupply::enough_for(Real const& log_c) const {
+  // log_rho never grows along the points, so those with log_rho ≥ log_c come first.
+  auto const past = std::partition_point(points.begin(), points.end(),
+                                         [&](LogSupplyPoint const& point) { return log_c <= point.log_rho; });
+  return past == points.begin() ? points.front() : *(past - 1);
+}
+
+// The sieve's segments, each [low, high] over odd numbers: about 1/1024 of
+// their start long, at least 2 and at most 2^19 integers, so that a point
+// is never far past the primes a bound needs, at any size.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> segments_to(std::uint64_t to) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> segments;
+  for (std::uint64_t low = 3; low <= to;) {
+    std::uint64_t const length = std::clamp<std::uint64_t>(std::bit_floor(low / 1024), 2, 2 * segment_odds);
+    std::uint64_t const high = std::min(low + length - 2, to);
+    segments.emplace_back(low, high);
+    low += length;
+  }
+  return segments;
+}
+
+LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
+  LogSupply supply;
+  supply.k = k;
+  supply.to = std::clamp<std::uint64_t>(to, k, log_supply_to); // pairs of primes multiply within 64 bits
+  std::vector<std::uint32_t> const base = primes_up_to(isqrt(supply.to) + 1);
+  auto const segments = segments_to(supply.to);
+  std::vector<SegmentSums> sums(segments.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    std::vector<unsigned char> composite; // at most 2^18 bytes
+    for (std::size_t s; (s = next.fetch_add(1)) < segments.size();)
+      sums[s] = segment_sums(segments[s].first, segments[s].second, k, base, composite);
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < std::max(threads, 1u); ++t) workers.emplace_back(work);
+    work();
+  }
+  supply.points.reserve(segments.size() + 1);
+  LogSupplyPoint start;
+  start.x = k;
+  supply.points.push_back(start);
+  for (std::size_t s = 0; s < segments.size(); ++s) {
+    if (segments[s].second <= k) continue; // no prime above k yet
+    LogSupplyPoint point;
+    point.x = segments[s].second;
+    point.log_product = add(supply.points.back().log_product, sums[s].log_product, MPFR_RNDD);
+    point.log_rho = add(supply.points.back().log_rho, sums[s].log_rho, MPFR_RNDD);
+    supply.points.push_back(std::move(point));
+  }
+  return supply;
+}
+
+} // namespace frontier
