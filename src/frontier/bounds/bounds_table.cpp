@@ -25,6 +25,14 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
   return patterns;
 }
 
+PatternBound unsearched_bound(std::size_t k, mpz_class const& reach) {
+  PatternBound bound;
+  bound.below = reach > 0 ? mpz_class(reach + 1) : mpz_class(k);
+  bound.reason = reach > 0 ? "past the census's reach " + reach.get_str() + " (no search)" : "no search";
+  bound.exact = true;
+  return bound;
+}
+
 bool power_passes(PatternBound const& bound) {
   // below < 10^digits(below) ≤ 10^power_of_ten when power_of_ten ≥ digits(below)
   return bound.power_of_ten > 0 && static_cast<std::size_t>(bound.power_of_ten) >= bound.below.get_str().size();
@@ -50,8 +58,10 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < table.patterns.size();) {
       if (stop && stop->load()) return;
-      PatternBound bound = pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop,
-                                         i < reaches.size() ? reaches[i] : mpz_class(0));
+      mpz_class const reach = i < reaches.size() ? reaches[i] : mpz_class(0);
+      PatternBound bound = supply && node_limit == 0
+                               ? unsearched_bound(table.patterns[i].size(), reach)
+                               : pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop, reach);
       if (supply && !(stop && stop->load())) add_log_bound(table.patterns[i], bound, *supply);
       std::lock_guard const lock(reporting);
       table.bounds[i] = std::move(bound);

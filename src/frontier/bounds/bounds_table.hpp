@@ -34,11 +34,16 @@ using BoundFound = std::function<void(std::size_t index, BoundsTable const& tabl
 // each pattern, 0 for none), each search starts past its pattern's reach
 // (see pattern_bound). With a supply of primes in logarithms, each
 // pattern's bound in logarithms is computed as well, from its search's
-// bound on (log_pattern_bound), and kept when it passes it.
+// bound on (log_pattern_bound), and kept when it passes it; with a node
+// limit of 0 there is then no search, each bound starting from the census's
+// reach (or from k, the least end of any block).
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found = {},
                          std::atomic<bool> const* stop = nullptr, std::vector<mpz_class> const& reaches = {},
                          LogSupply const* supply = nullptr);
+
+// The bound of a pattern without a search: past the census's reach, or k.
+PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
 
 // Whether 10^power_of_ten passes the pattern's exact bound.
 bool power_passes(PatternBound const& bound);

@@ -66,22 +66,36 @@ struct CaseValue {
   bool supply_ended = false;
 };
 
-// log(1 + gap/X) rounded up for gap = 0..k − 1, where X ≥ e^log_least.
-std::vector<Real> log_slacks_up(std::size_t k, Real const& log_least) {
+// Upper bounds of log(x_{j+1} / x_{i+1}) = log((x_1 + j)/(x_1 + i)) for
+// positions j > i, where x_1 ≥ X ≥ e^log_least (lemma 3): the exact
+// quotient at X = ⌊e^log_least⌋ while that is small, else log(1 + (j − i)/X)
+// with 1/X ≤ e^(−log_least). Indexed [i][j].
+std::vector<std::vector<Real>> log_slacks_up(std::size_t k, Real const& log_least) {
+  std::vector<std::vector<Real>> slacks(k, std::vector<Real>(k));
+  if (mpfr_cmp_ui(log_least.get(), 64) < 0) {
+    Real least;
+    mpfr_exp(least.get(), log_least.get(), MPFR_RNDD);
+    mpz_class x;
+    mpfr_get_z(x.get_mpz_t(), least.get(), MPFR_RNDD);
+    if (x < 1) x = 1;
+    for (std::size_t i = 0; i < k; ++i)
+      for (std::size_t j = i + 1; j < k; ++j) slacks[i][j] = log_of_ratio(x + j, x + i, MPFR_RNDU);
+    return slacks;
+  }
   Real minus, unit;
   mpfr_neg(minus.get(), log_least.get(), MPFR_RNDU); // −λ, so e^(−λ) ≥ 1/X
   mpfr_exp(unit.get(), minus.get(), MPFR_RNDU);
-  std::vector<Real> slacks(k);
-  for (std::size_t gap = 1; gap < k; ++gap) {
-    Real step;
-    mpfr_mul_ui(step.get(), unit.get(), gap, MPFR_RNDU);
-    mpfr_log1p(slacks[gap].get(), step.get(), MPFR_RNDU);
-  }
+  for (std::size_t i = 0; i < k; ++i)
+    for (std::size_t j = i + 1; j < k; ++j) {
+      Real step;
+      mpfr_mul_ui(step.get(), unit.get(), j - i, MPFR_RNDU);
+      mpfr_log1p(slacks[i][j].get(), step.get(), MPFR_RNDU);
+    }
   return slacks;
 }
 
 CaseValue case_value(std::vector<std::size_t> const& order, unsigned long residue, unsigned long modulus,
-                     ResidueLogs const& logs, std::vector<Real> const& slacks, LogSupply const& supply,
+                     ResidueLogs const& logs, std::vector<std::vector<Real>> const& slacks, LogSupply const& supply,
                      Real const& log_least) {
   std::size_t const k = order.size();
   auto at = [&](std::size_t i) { return (residue + i + 1) % modulus; };
@@ -94,7 +108,7 @@ CaseValue case_value(std::vector<std::size_t> const& order, unsigned long residu
     Real bound = logs.rho_up[at(i)];
     for (std::size_t t = 0; t < s; ++t) {
       std::size_t const j = order[t];
-      Real const through = j > i ? add(log_rho_up[j], slacks[j - i], MPFR_RNDU) : log_rho_up[j];
+      Real const through = j > i ? add(log_rho_up[j], slacks[i][j], MPFR_RNDU) : log_rho_up[j];
       if (through < bound) bound = through;
     }
     Real need = subtract(bound, logs.rho_down[at(i)], MPFR_RNDU);
@@ -165,10 +179,9 @@ LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_clas
   if (known > mpz_class(2 * k)) log_least = log_of(mpz_class(known - (k - 1)), MPFR_RNDD);
   Real log_two_up;
   mpfr_const_log2(log_two_up.get(), MPFR_RNDU);
-  Real const log_small_end = log_of(mpz_class(2 * (k - 1)), MPFR_RNDU);
   LogBound result;
-  for (unsigned round = 0; round < 16; ++round) {
-    std::vector<Real> const slacks = log_slacks_up(k, log_least);
+  for (unsigned round = 0; round < 64; ++round) {
+    std::vector<std::vector<Real>> const slacks = log_slacks_up(k, log_least);
     CaseValue least;
     unsigned long least_residue = 0;
     for (unsigned long residue = 0; residue < modulus; ++residue) {
@@ -183,10 +196,20 @@ LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_clas
     result.log_end = least.log_value;
     result.reason = reason_of(least, least_residue, modulus, k);
     result.supply_ended = least.supply_ended;
-    // Every block ends at or after e^V, so x_1 ≥ e^V − (k − 1) ≥ e^V / 2
-    // once e^V ≥ 2(k − 1): the next round's least block.
-    Real const next = subtract(result.log_end, log_two_up, MPFR_RNDD);
-    if (result.log_end < log_small_end || !(log_least < next)) break;
+    // Every block ends at or after e^V, so x_1 ≥ ⌈e^V⌉ − (k − 1): written
+    // out while small, else at least e^V / 2.
+    Real next;
+    if (mpfr_cmp_ui(result.log_end.get(), 64) < 0) {
+      Real end;
+      mpfr_exp(end.get(), result.log_end.get(), MPFR_RNDD);
+      mpz_class x;
+      mpfr_get_z(x.get_mpz_t(), end.get(), MPFR_RNDU);
+      x -= k - 1;
+      if (x > 1) next = log_of(x, MPFR_RNDD);
+    } else {
+      next = subtract(result.log_end, log_two_up, MPFR_RNDD);
+    }
+    if (!(log_least < next)) break;
     log_least = next;
   }
   Real tens;

@@ -1,7 +1,8 @@
 // F(n) at any n, as text and as JSON: exactly where the known first cutoffs
 // decide it, otherwise the range it lies in, each end with where it comes
 // from ("census", the certificate, a proven bound). The text shows numbers
-// past 60 digits short (4.431·10^1125); the JSON has them whole.
+// past 60 digits short (4.431·10^1125); the JSON has them whole, and a lower
+// end in certified logarithms as its power of ten.
 #include "f_at_report.hpp"
 
 #include "number_text.hpp"
@@ -14,7 +15,9 @@ std::string cutoff_clause(KnownCutoff const& c, bool first) {
   std::string text =
       first ? "the first cutoff of length " + std::to_string(c.length) : "that of length " + std::to_string(c.length);
   if (c.at_most && *c.at_most == c.at_least) return text + " is " + short_number(c.at_least) + " (" + c.source + ")";
-  text += " is at least " + short_number(c.at_least) + " (" + c.source + ")";
+  std::string const lower_end = c.at_least_power_of_ten > 0 ? "10^" + std::to_string(c.at_least_power_of_ten)
+                                                             : short_number(c.at_least);
+  text += " is at least " + lower_end + " (" + c.source + ")";
   if (!c.at_most) return text + ", with no block of every order known";
   return text + " and at most " + short_number(*c.at_most);
 }
@@ -45,8 +48,8 @@ std::string f_at_text(std::string const& typed, FAt const& f) {
   return text + "\n";
 }
 
-std::string f_at_json(mpz_class const& n, FAt const& f, std::vector<KnownCutoff> const& known) {
-  std::string json = "{\"n\": " + quoted(n) + ", \"f\": ";
+std::string f_at_json(ScaledNumber const& n, FAt const& f, std::vector<KnownCutoff> const& known) {
+  std::string json = "{\"n\": " + (n.exponent == 0 ? quoted(n.mantissa) : "\"" + short_number(n) + "\"") + ", \"f\": ";
   json += f.at_most && *f.at_most == f.at_least ? std::to_string(f.at_least) : std::string("null");
   json += ", \"f_at_least\": " + std::to_string(f.at_least);
   json += ", \"f_at_most\": " + (f.at_most ? std::to_string(*f.at_most) : std::string("null"));
@@ -55,6 +58,8 @@ std::string f_at_json(mpz_class const& n, FAt const& f, std::vector<KnownCutoff>
     KnownCutoff const& c = known[i];
     if (i > 0) json += ", ";
     json += "{\"length\": " + std::to_string(c.length) + ", \"at_least\": " + quoted(c.at_least) +
+            (c.at_least_power_of_ten > 0 ? ", \"at_least_power_of_ten\": " + std::to_string(c.at_least_power_of_ten)
+                                         : std::string()) +
             ", \"at_most\": " + (c.at_most ? quoted(*c.at_most) : std::string("null")) + ", \"source\": \"" + c.source +
             "\"}";
   }

@@ -15,6 +15,6 @@ std::string f_at_text(std::string const& typed, FAt const& f);
 
 // {"n": "...", "f": f or null, "f_at_least": a, "f_at_most": b or null,
 //  "cutoffs": [{"length": k, "at_least": "...", "at_most": "..." or null, "source": "..."}, ...]}
-std::string f_at_json(mpz_class const& n, FAt const& f, std::vector<KnownCutoff> const& known);
+std::string f_at_json(ScaledNumber const& n, FAt const& f, std::vector<KnownCutoff> const& known);
 
 } // namespace frontier

@@ -76,7 +76,15 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       if (!seconds || *seconds > 1000000000)
         return UsageError{"--seconds needs a whole number of seconds from 0 (no search) to 10^9"};
       options.seconds = static_cast<double>(*seconds);
-    } else if (argument == "--below" || argument == "--at") {
+    } else if (argument == "--at") {
+      std::optional<std::string> const text = value();
+      if (!text) return UsageError{argument + " needs a number, such as 10^30, 1e60 or 2^200+1"};
+      auto read = read_scaled_number_text(*text);
+      if (auto* why = std::get_if<std::string>(&read))
+        return UsageError{"invalid " + argument + " '" + *text + "': " + *why};
+      options.at = *text;
+      options.at_value = std::get<ScaledNumber>(read);
+    } else if (argument == "--below") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{argument + " needs a number, such as 10^30, 1e60 or 2^200+1"};
       auto read = read_number_text(*text);
@@ -84,8 +92,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
         return UsageError{"invalid " + argument + " '" + *text + "': " + *why};
       if (argument == "--below" && std::get<mpz_class>(read) == 0)
         return UsageError{"invalid --below '" + *text + "': no block ends below 1"};
-      (argument == "--below" ? options.below : options.at) = *text;
-      (argument == "--below" ? options.below_value : options.at_value) = std::get<mpz_class>(read);
+      options.below = *text;
+      options.below_value = std::get<mpz_class>(read);
     } else if (argument == "-t" || argument == "--threads") {
       std::optional<std::string> const text = value();
       std::optional<std::uint64_t> const threads = text ? parse_count(*text) : std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "known_cutoffs.hpp"
 #include "pattern_text.hpp"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct Options {
   std::optional<std::string> below; // --below X: only blocks that end below X, as typed
   mpz_class below_value;            // and its value
   std::optional<std::string> at;    // --at N: F(N) from the known first cutoffs, N as typed
-  mpz_class at_value;               // and its value
+  ScaledNumber at_value;            // and its value
   bool json = false;
   bool sieved = false; // --sieved: witnesses certified from a factorisation to 2^24 (lemma 6)
   bool status = false; // --status: progress on standard error even when it is not a terminal

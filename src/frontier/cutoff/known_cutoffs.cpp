@@ -74,6 +74,13 @@ constexpr char const* length_six_witness = // 1.942·10^3494
 // least it (checked against pattern_bound by the slow tests). It lies past
 // the upper end of length 6, so F(n) = 6 between the two.
 constexpr char const* length_seven_order = "[0, 1, 2, 3, 4, 5, 6]";
+
+// The largest bound in certified logarithms over the 5040 orders of length
+// 7 (`orvane-frontier --bounds 7 --nodes 0`, checked by the slow tests):
+// in every case of residues modulo 210, some group of its members needs
+// every prime from 11 to 2308440063 between them. Its mirror
+// [5, 6, 4, 2, 3, 1, 0] has the same bound.
+constexpr char const* length_seven_dearest_order = "[0, 1, 3, 2, 4, 6, 5]";
 constexpr char const* length_seven_bound = // 1.005·10^4934
     "1005761462980946080932358310580715495730670373264459747396372411782744179427246572985744239320562631"
     "1599154815887076617756056705603740999483804628889994605501556428691994358843550491109758801526599873"
@@ -132,18 +139,19 @@ std::vector<KnownCutoff> const& known_cutoffs() {
   static std::vector<KnownCutoff> const known = [] {
     std::vector<KnownCutoff> list;
     auto exact = [&](std::size_t k, char const* c, char const* source) {
-      list.push_back(KnownCutoff{k, mpz_class(c, 10), mpz_class(c, 10), source});
+      list.push_back(KnownCutoff{k, mpz_class(c, 10), 0, mpz_class(c, 10), source});
     };
     exact(1, "1", "census");
     exact(2, "6", "census");
     exact(3, "315", "census");
     exact(4, "185910725", "census");
     exact(5, "274111356437750824001083012444029198723461269297270734908", "certificate cutoff-5.json");
-    list.push_back(KnownCutoff{6, mpz_class(length_six_bound, 10), mpz_class(length_six_witness, 10),
+    list.push_back(KnownCutoff{6, mpz_class(length_six_bound, 10), 0, mpz_class(length_six_witness, 10),
                                std::string("proven bound of ") + length_six_order + "; certified block of " +
                                    length_six_witness_order + " in witnesses-6.json"});
-    list.push_back(KnownCutoff{7, mpz_class(length_seven_bound, 10), std::nullopt,
-                               std::string("proven bound of ") + length_seven_order});
+    list.push_back(KnownCutoff{7, mpz_class(length_seven_bound, 10), length_seven_power_of_ten, std::nullopt,
+                               std::string("proven bound of ") + length_seven_dearest_order +
+                                   " in certified logarithms"});
     return list;
   }();
   return known;
@@ -164,18 +172,46 @@ Ranks length_six_dearest() { return ranks_of(length_six_order); }
 
 Ranks length_seven_order_bounded() { return ranks_of(length_seven_order); }
 
-FAt f_at(mpz_class const& n, std::vector<KnownCutoff> const& known) {
+Ranks length_seven_dearest() { return ranks_of(length_seven_dearest_order); }
+
+namespace {
+
+std::size_t digits_of(mpz_class const& n) { return n == 0 ? 0 : n.get_str().size(); }
+
+} // namespace
+
+int compare(ScaledNumber const& a, ScaledNumber const& b) {
+  // Sizes first (digits plus exponent); numbers of one size are written out
+  // at the smaller exponent, a few digits more than the longer mantissa.
+  if (a.mantissa == 0 || b.mantissa == 0) return sgn(a.mantissa) - sgn(b.mantissa);
+  long const size_a = static_cast<long>(digits_of(a.mantissa)) + a.exponent;
+  long const size_b = static_cast<long>(digits_of(b.mantissa)) + b.exponent;
+  if (size_a != size_b) return size_a < size_b ? -1 : 1;
+  long const low = std::min(a.exponent, b.exponent);
+  mpz_class x = a.mantissa, y = b.mantissa, scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(a.exponent - low));
+  x *= scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(b.exponent - low));
+  y *= scale;
+  return cmp(x, y) < 0 ? -1 : cmp(x, y) > 0 ? 1 : 0;
+}
+
+FAt f_at(ScaledNumber const& n, std::vector<KnownCutoff> const& known) {
   FAt f;
   for (KnownCutoff const& c : known)
-    if (c.at_most && *c.at_most <= n) {
+    if (c.at_most && compare(ScaledNumber{*c.at_most, 0}, n) <= 0) {
       f.at_least = c.length;
       f.complete = &c;
     }
   for (KnownCutoff const& c : known) {
     if (c.length == f.at_least + 1) f.next = &c;
-    if (c.at_least > n && !f.at_most) f.at_most = c.length - 1;
+    bool const above = compare(ScaledNumber{c.at_least, 0}, n) > 0 ||
+                       (c.at_least_power_of_ten > 0 && compare(ScaledNumber{1, c.at_least_power_of_ten}, n) > 0);
+    if (above && !f.at_most) f.at_most = c.length - 1;
   }
   return f;
 }
+
+FAt f_at(mpz_class const& n, std::vector<KnownCutoff> const& known) { return f_at(ScaledNumber{n, 0}, known); }
 
 } // namespace frontier

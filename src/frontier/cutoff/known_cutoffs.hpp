@@ -16,6 +16,9 @@ namespace frontier {
 struct KnownCutoff {
   std::size_t length = 0;
   mpz_class at_least;
+  // When positive, c_k ≥ 10^at_least_power_of_ten, a lower end past at_least
+  // (a bound in certified logarithms, too large to write out).
+  long at_least_power_of_ten = 0;
   std::optional<mpz_class> at_most;
   std::string source; // how it is known, for a reader to check
 };
@@ -23,13 +26,19 @@ struct KnownCutoff {
 // The first cutoffs known, lengths 1, 2, ... in order: the census's (lengths
 // 1 to 4), the certificate's (length 5), the bracket of length 6 (a proven
 // bound, and the largest of the certified witnesses in the tree), and a
-// lower end of length 7 (the proven bound of one order).
+// lower end of length 7 (the proven bound of one order: exact, and in
+// certified logarithms).
 std::vector<KnownCutoff> const& known_cutoffs();
 
 // The order of length 7 whose proven bound (at `length_seven_nodes` nodes)
-// is the lower end of length 7 above.
+// is the exact lower end of length 7 above.
 Ranks length_seven_order_bounded();
 inline constexpr std::uint64_t length_seven_nodes = 400000;
+
+// The order of length 7 whose bound in certified logarithms, 10^power, is
+// the lower end of length 7 (the largest over the 5040 orders).
+Ranks length_seven_dearest();
+inline constexpr long length_seven_power_of_ten = 200505152;
 
 // The order of length 6 whose proven bound (at `length_six_nodes` nodes) is
 // the lower end of length 6 above.
@@ -48,5 +57,17 @@ struct FAt {
   KnownCutoff const* next = nullptr;     // the length after it
 };
 FAt f_at(mpz_class const& n, std::vector<KnownCutoff> const& known);
+
+// A whole number mantissa·10^exponent, for numbers too large to write out.
+struct ScaledNumber {
+  mpz_class mantissa;
+  long exponent = 0;
+};
+
+// F(n) for n = mantissa·10^exponent.
+FAt f_at(ScaledNumber const& n, std::vector<KnownCutoff> const& known);
+
+// −1, 0 or 1 as a is less than, equal to or greater than b.
+int compare(ScaledNumber const& a, ScaledNumber const& b);
 
 } // namespace frontier

@@ -116,6 +116,53 @@ std::variant<mpz_class, std::string> read_number_text(std::string const& text) {
   return total;
 }
 
+std::variant<ScaledNumber, std::string> read_scaled_number_text(std::string const& text) {
+  auto exact = read_number_text(text);
+  if (auto* n = std::get_if<mpz_class>(&exact)) return ScaledNumber{*n, 0};
+  std::string const why = std::get<std::string>(exact);
+  // M[.F] then ^ (M = 10) or an exponent marker, then E or (E).
+  std::string_view const view(text);
+  std::size_t at = digits_at(view, 0);
+  if (at == 0) return why;
+  std::string digits(view.substr(0, at));
+  bool const ten = digits == "10";
+  std::size_t fraction = 0;
+  if (at < view.size() && view[at] == '.') {
+    fraction = digits_at(view, at + 1);
+    digits += view.substr(at + 1, fraction);
+    at += 1 + fraction;
+  }
+  if (ten && fraction == 0 && at < view.size() && view[at] == '^') {
+    digits = "1";
+    at += 1;
+  } else if (std::size_t const marker = exponent_marker_at(view, at)) {
+    at += marker;
+  } else {
+    return why;
+  }
+  std::string exponent_text(view.substr(at));
+  if (exponent_text.size() >= 2 && exponent_text.front() == '(' && exponent_text.back() == ')')
+    exponent_text = exponent_text.substr(1, exponent_text.size() - 2);
+  auto exponent = read_number_text(exponent_text);
+  if (std::holds_alternative<std::string>(exponent)) return why;
+  mpz_class const& e = std::get<mpz_class>(exponent);
+  if (e > most_scaled_exponent) return std::string("larger than 10^") + std::to_string(most_scaled_exponent);
+  long const shift = e.get_si() - static_cast<long>(fraction);
+  if (digits.size() > most_typed_digits || shift < 0) return why; // a number of those sizes reads exactly
+  return ScaledNumber{mpz_class(digits, 10), shift};
+}
+
+std::string short_number(ScaledNumber const& n) {
+  if (n.exponent == 0) return short_number(n.mantissa);
+  std::string digits = n.mantissa.get_str();
+  long const exponent = n.exponent + static_cast<long>(digits.size()) - 1;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits == "1") return "10^" + std::to_string(exponent);
+  std::string text(1, digits[0]);
+  if (digits.size() > 1) text += "." + digits.substr(1, 3);
+  return text + "·10^" + std::to_string(exponent);
+}
+
 std::string short_number(mpz_class const& n) {
   std::string digits = n.get_str();
   bool const negative = !digits.empty() && digits[0] == '-';

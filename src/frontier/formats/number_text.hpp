@@ -1,5 +1,7 @@
 #pragma once
 
+#include "known_cutoffs.hpp"
+
 #include <gmpxx.h>
 
 #include <string>
@@ -17,6 +19,17 @@ inline constexpr unsigned long most_typed_digits = 20000;
 // exact integers; or why the text is not one (not of the form, not whole,
 // negative, or more than most_typed_digits digits).
 std::variant<mpz_class, std::string> read_number_text(std::string const& text);
+
+// The same, and past most_typed_digits digits a number written as a power
+// of ten: 10^E or M·10^E (also M*10^E, MeE), M with an optional decimal
+// point, E digits or a number in parentheses, such as 10^(10^6), up to
+// 10^most_scaled_exponent; kept as mantissa·10^exponent.
+inline constexpr long most_scaled_exponent = 1000000000000000; // 10^15
+std::variant<ScaledNumber, std::string> read_scaled_number_text(std::string const& text);
+
+// A scaled number as a line of text shows it: short_number when it is
+// written out, else M·10^E ("10^200505152" when M is 1).
+std::string short_number(ScaledNumber const& n);
 
 // The most digits a number is printed with in full in a line of text.
 inline constexpr std::size_t most_digits_shown = 60;
