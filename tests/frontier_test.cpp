@@ -5,6 +5,7 @@
 #include "bounds_table.hpp"
 #include "cheapest_sets.hpp"
 #include "known_cutoffs.hpp"
+#include "log_bound.hpp"
 #include "pattern_bound.hpp"
 #include "primes.hpp"
 #include "support/program.hpp"
@@ -26,6 +27,14 @@ using frontier::Ranks;
 std::vector<std::uint32_t> const& primes() {
   static std::vector<std::uint32_t> const list = frontier::primes_up_to(1000000);
   return list;
+}
+
+// The supply in logarithms of the primes above k up to 10^6.
+frontier::LogSupply const& log_supply(std::size_t k) {
+  static std::map<std::size_t, frontier::LogSupply> supplies;
+  auto found = supplies.find(k);
+  if (found == supplies.end()) found = supplies.emplace(k, frontier::make_log_supply(k, 1000000, 2)).first;
+  return found->second;
 }
 
 std::size_t index_of(std::uint32_t p) {
@@ -173,8 +182,94 @@ TEST(PatternBounds, NoBoundPassesAFirstBlock) {
       EXPECT_LE(past.below, found->second) << ::testing::PrintToString(ranks) << ": " << past.reason;
       EXPECT_GE(past.below, bound.below);
       EXPECT_GT(past.below, reach);
+      // In certified logarithms, from 1 and from that start, neither passes it.
+      for (mpz_class const& known : {mpz_class(0), past.below}) {
+        frontier::LogBound const log = frontier::log_pattern_bound(ranks, log_supply(k), known);
+        mpz_class ten;
+        mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(log.power_of_ten));
+        EXPECT_LE(ten, found->second) << ::testing::PrintToString(ranks) << ": " << log.reason;
+        EXPECT_TRUE(log.log_end <= frontier::log_of(mpz_class(found->second), MPFR_RNDU))
+            << ::testing::PrintToString(ranks) << ": " << log.reason;
+      }
     }
   EXPECT_EQ(compared, 71u); // every pattern of lengths 2 and 3, 22 of length 4 and 41 of length 5
+}
+
+// The supply's sums bound the exact ones from below, by no more than
+// rounding, and the point it finds for a ρ has at least that ρ.
+TEST(LogBounds, TheSupplyBoundsItsExactSums) {
+  for (std::size_t k : {2u, 5u, 7u}) {
+    frontier::LogSupply const supply = frontier::make_log_supply(k, 1u << 16, 2);
+    mpz_class product = 1, num = 1, den = 1;
+    std::size_t point = 1;
+    for (std::uint32_t p : primes()) {
+      while (point < supply.points.size() && supply.points[point].x < p) {
+        frontier::LogSupplyPoint const& at = supply.points[point++];
+        frontier::Real const exact_down = frontier::log_of(product, MPFR_RNDD);
+        EXPECT_TRUE(at.log_product <= frontier::log_of(product, MPFR_RNDU)) << k << " " << at.x;
+        EXPECT_TRUE(at.log_rho <= frontier::log_of_ratio(num, den, MPFR_RNDU)) << k << " " << at.x;
+        // within 10^-25 of them
+        frontier::Real tolerance;
+        mpfr_set_str(tolerance.get(), "1e-25", 10, MPFR_RNDN);
+        EXPECT_TRUE(frontier::subtract(exact_down, at.log_product, MPFR_RNDU) <= tolerance) << k << " " << at.x;
+        EXPECT_TRUE(frontier::subtract(frontier::log_of_ratio(num, den, MPFR_RNDD), at.log_rho, MPFR_RNDU) <= tolerance)
+            << k << " " << at.x;
+      }
+      if (point == supply.points.size()) break;
+      if (p <= k) continue;
+      product *= p;
+      num *= p - 1;
+      den *= p;
+    }
+    EXPECT_EQ(point, supply.points.size());
+    EXPECT_EQ(supply.points.back().x, 65535u); // the last odd number
+    // enough_for: its point's exact ρ is at least c, and two points on it is below.
+    for (auto [c_num, c_den] : {std::pair{1, 2}, {1, 5}, {1, 10}, {3, 10}, {9, 10}}) {
+      if (k >= 5 && c_num * 10 < c_den) continue; // past 2^16 there
+      frontier::Real const log_c = frontier::log_of_ratio(c_num, c_den, MPFR_RNDU);
+      frontier::LogSupplyPoint const& at = supply.enough_for(log_c);
+      mpz_class rho_num = 1, rho_den = 1, next_num = 1, next_den = 1;
+      std::uint64_t const next_x = (&at + 2 <= &supply.points.back()) ? (&at + 2)->x : 0;
+      for (std::uint32_t p : primes()) {
+        if (p <= k) continue;
+        if (p <= at.x) {
+          rho_num *= p - 1;
+          rho_den *= p;
+        }
+        if (p <= next_x) {
+          next_num *= p - 1;
+          next_den *= p;
+        }
+      }
+      EXPECT_GE(rho_num * c_den, rho_den * c_num) << k << " " << c_num << "/" << c_den;
+      if (next_x > 0) {
+        EXPECT_LT(next_num * c_den, next_den * c_num) << k << " " << c_num << "/" << c_den;
+      }
+    }
+  }
+}
+
+// A bound in logarithms is the |G|-th root of an integer it names: written
+// out, that integer has the bound's number of digits.
+TEST(LogBounds, TheExponentAgreesWithTheExactInteger) {
+  for (Ranks const& ranks : {Ranks{1, 0, 2, 4, 3}, Ranks{3, 4, 2, 0, 1}, Ranks{0, 2, 5, 3, 1, 4}}) {
+    std::size_t const k = ranks.size();
+    frontier::LogBound const log = frontier::log_pattern_bound(ranks, log_supply(k), 0);
+    ASSERT_FALSE(log.group.empty()) << log.reason;
+    EXPECT_FALSE(log.supply_ended);
+    mpz_class product = 1;
+    for (std::size_t i : log.group)
+      for (unsigned long p : {2ul, 3ul, 5ul, 7ul})
+        if (p <= k && (log.residue + i + 1) % p == 0) product *= p;
+    for (std::uint32_t p : primes())
+      if (p > k && p <= log.primes_to) product *= p;
+    product *= log.primes_to + 1; // a prime past them
+    mpz_class root;
+    mpz_root(root.get_mpz_t(), product.get_mpz_t(), log.group.size());
+    EXPECT_EQ(root.get_str().size(), static_cast<std::size_t>(log.power_of_ten) + 1) << log.reason;
+    EXPECT_TRUE(log.log_end <= frontier::log_of(mpz_class(root + 1), MPFR_RNDU)) << log.reason;
+    EXPECT_GE(log.power_of_ten, 50) << log.reason;
+  }
 }
 
 // A search whose least open key stops growing ends there, not at the node
@@ -270,9 +365,13 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        "orvane-frontier: error: invalid --below '2.5e0': not a whole number\n" + try_help,
        2},
       {{"--at", "5-10"}, "", "orvane-frontier: error: invalid --at '5-10': negative\n" + try_help, 2},
-      {{"--at", "10^30000"},
+      {{"--witness", "[1, 0, 2, 4, 3]", "--below", "10^30000"},
        "",
-       "orvane-frontier: error: invalid --at '10^30000': larger than 10^20000\n" + try_help,
+       "orvane-frontier: error: invalid --below '10^30000': larger than 10^20000\n" + try_help,
+       2},
+      {{"--at", "10^(10^16)"},
+       "",
+       "orvane-frontier: error: invalid --at '10^(10^16)': larger than 10^1000000000000000\n" + try_help,
        2},
       {{"--check", "/"}, "", "orvane-frontier: error: cannot read '/': Is a directory\n", 1},
       {{"--check", "/no/such/certificate.json"},
@@ -330,9 +429,10 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
   frontier::KnownCutoff const& seventh = frontier::known_cutoffs().at(6);
   ASSERT_EQ(seventh.at_least.get_str().substr(0, 4) + "/" + std::to_string(seventh.at_least.get_str().size()),
             "1005/4935");
-  EXPECT_GT(seventh.at_least, *sixth.at_most); // so F(n) = 6 between them
+  EXPECT_GT(seventh.at_least, *sixth.at_most); // so F(n) = 6 between them, and on to the power below
+  ASSERT_EQ(seventh.at_least_power_of_ten, 200505154);
   std::string const l6_and_l7 = "the first cutoff of length 6 is at least 4.431·10^1125 (" + sixth.source +
-                                ") and at most 1.942·10^3494 and that of length 7 is at least 1.005·10^4934 (" +
+                                ") and at most 1.942·10^3494 and that of length 7 is at least 10^200505154 (" +
                                 seventh.source + "), with no block of every order known\n";
   mpz_class const beyond = sixth.at_least * 10;
   std::string const u6 = sixth.at_most->get_str();
@@ -350,8 +450,14 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       {"10^4900", "F(10^4900) = 6: " + l6_and_l7},
       {mpz_class(seventh.at_least - 1).get_str(),
        "F(" + mpz_class(seventh.at_least - 1).get_str() + ") = 6: " + l6_and_l7},
-      {seventh.at_least.get_str(), "F(" + seventh.at_least.get_str() + ") is at least 6: " + l6_and_l7},
-      {"10^5000", "F(10^5000) is at least 6: " + l6_and_l7},
+      {seventh.at_least.get_str(), "F(" + seventh.at_least.get_str() + ") = 6: " + l6_and_l7},
+      {"10^5000", "F(10^5000) = 6: " + l6_and_l7},
+      // Past 20000 digits, as powers of ten, either side of the lower end.
+      {"10^(10^6)", "F(10^(10^6)) = 6: " + l6_and_l7},
+      {"9.999·10^200505153", "F(9.999·10^200505153) = 6: " + l6_and_l7},
+      {"10^200505154", "F(10^200505154) is at least 6: " + l6_and_l7},
+      {"2*10^(2e8+505154)", "F(2*10^(2e8+505154)) is at least 6: " + l6_and_l7},
+      {"10^(10^15)", "F(10^(10^15)) is at least 6: " + l6_and_l7},
       {"0", "F(0) = 0: the first cutoff of length 1 is 1 (census)\n"},
       {"2^2+1", "F(2^2+1) = 1: the first cutoff of length 1 is 1 (census) and that of length 2 is 6 (census)\n"},
       // The form a line of text shows a number in is read back.
@@ -363,6 +469,10 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, 0);
   }
+  for (std::string const n : {"10^(10^15+1)", "10^(x)", "3^(10^6)", "10^-5"})
+    EXPECT_EQ(frontier_program({"--at", n}).status, 2) << n;
+  EXPECT_EQ(frontier_program({"--at", "10^(10^6)", "--json"}).out.substr(0, 59),
+            "{\"n\": \"10^1000000\", \"f\": 6, \"f_at_least\": 6, \"f_at_most\": 6");
   // A base past a double's range is sized in integers, not refused.
   std::string const wide = "1" + std::string(400, '0') + "^1";
   EXPECT_TRUE(frontier_program({"--at", wide}).out.starts_with("F(" + wide + ") = 5: "));

@@ -5,9 +5,10 @@
 // 1 + (j − i)/X); a member whose bound lies below its residues' ρ needs
 // primes above k with ∏ (1 − 1/p) below the quotient. For every group G of
 // such members the union of their sets needs ∏ (1 − 1/p) below the product
-// of their needs, so it holds at least every prime of the supply up to the
-// point enough_for finds, and the largest member of G is at least the
-// |G|-th root of their residues' product times that point's product. The
+// of their needs, so it holds more primes than the supply has up to the
+// point enough_for finds: its product is at least theirs times one prime
+// past the point. The largest member of G is at least the |G|-th root of
+// that times their residues' product. The
 // case's value is the best group's; the order's bound the least over the
 // cases. Every quantity is an MPFR number rounded in the direction that
 // keeps the bound a bound. Cost per round: M cases × 2^(k−1) groups, each
@@ -131,7 +132,7 @@ CaseValue case_value(std::vector<std::size_t> const& order, unsigned long residu
     log_c[mask] = add(log_c[rest], needs[low], MPFR_RNDU);
     log_residues[mask] = add(log_residues[rest], logs.product_down[at(needy[low])], MPFR_RNDD);
     LogSupplyPoint const& point = supply.enough_for(log_c[mask]);
-    Real const value = divide(add(log_residues[mask], point.log_product, MPFR_RNDD),
+    Real const value = divide(add(log_residues[mask], point.log_beyond, MPFR_RNDD),
                               static_cast<unsigned long>(std::popcount(mask)), MPFR_RNDD);
     if (best.log_value < value) {
       best.log_value = value;
@@ -157,8 +158,10 @@ std::string reason_of(CaseValue const& value, unsigned long residue, unsigned lo
   unsigned long first = k + 1; // the least prime above k
   while (small_primes(first).back() != first) ++first;
   text += value.group.size() == 1 ? " needs" : " together need";
-  text += value.supply_ended ? " more than every prime from " : " every prime from ";
-  text += std::to_string(first) + " to " + std::to_string(value.primes_to);
+  text += " more primes than lie from ";
+  text += std::to_string(first);
+  text += " to ";
+  text += std::to_string(value.primes_to);
   text += value.supply_ended ? " (the supply's end; certified logarithms)" : " (certified logarithms)";
   return text;
 }
@@ -196,6 +199,9 @@ LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_clas
     result.log_end = least.log_value;
     result.reason = reason_of(least, least_residue, modulus, k);
     result.supply_ended = least.supply_ended;
+    result.residue = least_residue;
+    result.group = least.group;
+    result.primes_to = least.primes_to;
     // Every block ends at or after e^V, so x_1 ≥ ⌈e^V⌉ − (k − 1): written
     // out while small, else at least e^V / 2.
     Real next;

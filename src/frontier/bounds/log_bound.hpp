@@ -13,6 +13,14 @@ struct LogBound {
   std::string reason;        // the case of residues that gives it, and the primes its group needs
   bool supply_ended = false; // that group needs primes past the supply: the bound is the supply's, not the case's
   unsigned rounds = 0;
+  // The case and group that give it: m ≡ residue modulo the product of the
+  // primes up to k, the members' positions (0 for x_1), and the supply's
+  // point whose primes they need. e^log_end is at most the |group|-th root
+  // of the product of those members' primes up to k, every prime from the
+  // first above k to primes_to, and primes_to + 1.
+  unsigned long residue = 0;
+  std::vector<std::size_t> group;
+  std::uint64_t primes_to = 0;
 };
 
 // The bound of the blocks with the given order from the shared supply alone,

@@ -128,6 +128,7 @@ LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
   supply.points.reserve(segments.size() + 1);
   LogSupplyPoint start;
   start.x = k;
+  start.log_beyond = log_of(mpz_class(k + 1), MPFR_RNDD);
   supply.points.push_back(start);
   for (std::size_t s = 0; s < segments.size(); ++s) {
     if (segments[s].second <= k) continue; // no prime above k yet
@@ -135,6 +136,7 @@ LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
     point.x = segments[s].second;
     point.log_product = add(supply.points.back().log_product, sums[s].log_product, MPFR_RNDD);
     point.log_rho = add(supply.points.back().log_rho, sums[s].log_rho, MPFR_RNDD);
+    point.log_beyond = add(point.log_product, log_of(mpz_class(point.x) + 1, MPFR_RNDD), MPFR_RNDD);
     supply.points.push_back(std::move(point));
   }
   return supply;

@@ -15,6 +15,7 @@ struct LogSupplyPoint {
   std::uint64_t x = 0; // the primes counted are those above k up to x
   Real log_product;    // ≤ Σ log p
   Real log_rho;        // ≤ Σ log(1 − 1/p) (negative)
+  Real log_beyond;     // ≤ Σ log p + log(x + 1): with one more prime, which exceeds x
 };
 
 struct LogSupply {
@@ -24,8 +25,9 @@ struct LogSupply {
 
   // The last point whose ρ is certainly at least e^log_c: every set of
   // primes above k with ρ below e^log_c has more primes than that point
-  // counts, so its product is at least the point's. The last point of all
-  // when the supply ends first (its product is still a lower bound).
+  // counts, so its product is at least the point's times a prime above x
+  // (log_beyond). The last point of all when the supply ends first (the
+  // same holds of it).
   LogSupplyPoint const& enough_for(Real const& log_c) const;
 };
 

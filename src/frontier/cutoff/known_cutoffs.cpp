@@ -78,7 +78,7 @@ constexpr char const* length_seven_order = "[0, 1, 2, 3, 4, 5, 6]";
 // The largest bound in certified logarithms over the 5040 orders of length
 // 7 (`orvane-frontier --bounds 7 --nodes 0`, checked by the slow tests):
 // in every case of residues modulo 210, some group of its members needs
-// every prime from 11 to 2308440063 between them. Its mirror
+// more primes between them than lie from 11 to 2308440063. Its mirror
 // [5, 6, 4, 2, 3, 1, 0] has the same bound.
 constexpr char const* length_seven_dearest_order = "[0, 1, 3, 2, 4, 6, 5]";
 constexpr char const* length_seven_bound = // 1.005·10^4934
@@ -149,9 +149,9 @@ std::vector<KnownCutoff> const& known_cutoffs() {
     list.push_back(KnownCutoff{6, mpz_class(length_six_bound, 10), 0, mpz_class(length_six_witness, 10),
                                std::string("proven bound of ") + length_six_order + "; certified block of " +
                                    length_six_witness_order + " in witnesses-6.json"});
-    list.push_back(KnownCutoff{7, mpz_class(length_seven_bound, 10), length_seven_power_of_ten, std::nullopt,
-                               std::string("proven bound of ") + length_seven_dearest_order +
-                                   " in certified logarithms"});
+    list.push_back(
+        KnownCutoff{7, mpz_class(length_seven_bound, 10), length_seven_power_of_ten, std::nullopt,
+                    std::string("proven bound of ") + length_seven_dearest_order + " in certified logarithms"});
     return list;
   }();
   return known;

@@ -38,7 +38,7 @@ inline constexpr std::uint64_t length_seven_nodes = 400000;
 // The order of length 7 whose bound in certified logarithms, 10^power, is
 // the lower end of length 7 (the largest over the 5040 orders).
 Ranks length_seven_dearest();
-inline constexpr long length_seven_power_of_ten = 200505152;
+inline constexpr long length_seven_power_of_ten = 200505154;
 
 // The order of length 6 whose proven bound (at `length_six_nodes` nodes) is
 // the lower end of length 6 above.
