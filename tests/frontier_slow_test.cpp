@@ -1,5 +1,6 @@
 // orvane-frontier against orvane's census (minutes in all): no bound passes
 // a first block the census found, and the census finds nothing below a bound.
+#include "bounds_table.hpp"
 #include "inputs.hpp"
 #include "known_cutoffs.hpp"
 #include "pari_session.hpp"
@@ -167,6 +168,40 @@ TEST(FrontierLengthSeven, TheAtlasAndTheLowerEndInTheTreeHold) {
   frontier::KnownCutoff const& seventh = frontier::known_cutoffs().at(6);
   EXPECT_EQ(frontier::pattern_bound(frontier::length_seven_order_bounded(), primes, frontier::length_seven_nodes).below,
             seventh.at_least);
+}
+
+// Every order of length 7 bounded in certified logarithms without a search,
+// the unseen ones from the census's reach: no bound passes a first end of
+// the census, and the largest is the lower end of length 7 in the tree.
+TEST(FrontierLengthSeven, EveryOrderIsBoundedInLogarithms) {
+  std::string const docs = DOCS_DIR;
+  auto atlas = frontier::read_atlas(docs + "/atlas-7.json", 7); // confirmed by the test above
+  ASSERT_TRUE(std::holds_alternative<frontier::CensusAtlas>(atlas)) << std::get<std::string>(atlas);
+  frontier::CensusAtlas const& census = std::get<frontier::CensusAtlas>(atlas);
+  std::vector<frontier::Ranks> patterns = frontier::patterns_of_length(7);
+  std::vector<mpz_class> reaches;
+  for (frontier::Ranks const& ranks : patterns) reaches.push_back(census.first.at(ranks) ? mpz_class(0) : census.n);
+  frontier::LogSupply const supply = frontier::make_log_supply(7, frontier::log_supply_to, 2);
+  frontier::BoundsTable const table =
+      frontier::bounds_table(patterns, frontier::primes_up_to(1000), 2, 0, {}, nullptr, reaches, &supply);
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    frontier::PatternBound const& bound = table.bounds[i];
+    std::optional<mpz_class> const& first = census.first.at(patterns[i]);
+    if (!first) {
+      EXPECT_GT(bound.below, census.n) << frontier::pattern_text(patterns[i]);
+      continue;
+    }
+    ++seen;
+    mpz_class ten;
+    mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(bound.power_of_ten));
+    EXPECT_LE(bound.below, *first) << frontier::pattern_text(patterns[i]) << ": " << bound.reason;
+    EXPECT_LE(ten, *first) << frontier::pattern_text(patterns[i]) << ": " << bound.power_reason;
+  }
+  EXPECT_EQ(seen, 627u);
+  EXPECT_EQ(table.cutoff_power_of_ten, frontier::length_seven_power_of_ten);
+  EXPECT_EQ(table.patterns[table.cutoff_pattern], frontier::length_seven_dearest());
+  EXPECT_EQ(frontier::known_cutoffs().at(6).at_least_power_of_ten, frontier::length_seven_power_of_ten);
 }
 
 // F(10^10) from the known cutoffs is the census's.
