@@ -48,7 +48,9 @@ with tempfile.TemporaryDirectory() as scratch:
     formats = {
         "orvane --json": [[ORVANE, "--json", "--atlas", "--counts", "--length", "3", "1000"]],
         "orvane-frontier --bounds K --json, --pattern P --json": [[FRONTIER, "--bounds", "3", "--json"],
-                                                                  [FRONTIER, "--pattern", "[1, 0]", "--json"]],
+                                                                  [FRONTIER, "--pattern", "[1, 0]", "--json"],
+                                                                  [FRONTIER, "--pattern", "[0, 1, 3, 2, 4, 6, 5]",
+                                                                   "--nodes", "0", "--json"]],
         "orvane-frontier --witness P --json": [[FRONTIER, "--witness", "[2, 0, 1]", "--json"],
                                                [FRONTIER, "--witness", "[1, 0, 5, 2, 4, 3]", "--sieved", "--json"]],
         "orvane-frontier --bracket K --json": [[FRONTIER, "--bracket", "4", "--atlas", atlas, "--known",

@@ -171,6 +171,7 @@ struct KnownCutoff {
   mpz_class at_least;
   std::optional<mpz_class> at_most; // equal to at_least when known exactly
   std::string source;
+  long at_least_power_of_ten = 0; // when positive, at least 10^this too (certified logarithms, length 7)
 };
 std::vector<KnownCutoff> known_cutoffs();
 

@@ -197,10 +197,15 @@ class FAt:
 @_short_repr
 @dataclass(frozen=True)
 class KnownCutoff:
+    """A length's first cutoff as known: at least at_least, and at least
+    10**at_least_power_of_ten when that is positive (a bound in certified
+    logarithms, too large to hold as an int: length 7); at most at_most."""
+
     length: int
     at_least: int
     at_most: Optional[int]
     source: str
+    at_least_power_of_ten: int = 0
 
 
 def _block(d: Optional[dict]) -> Optional[Block]:

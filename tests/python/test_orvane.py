@@ -278,10 +278,13 @@ def test_a_census_of_years_says_so_first():
 
 def test_huge_numbers_print_short_and_stay_exact():
     f = frontier.F(10**5000)
-    assert repr(f) == "FAt(n=1.000·10^5000, at_least=6, at_most=None)"
+    assert repr(f) == "FAt(n=1.000·10^5000, at_least=6, at_most=6)"
     assert f.n == 10**5000
     six = frontier.known_cutoffs()[5]
     assert str(six).startswith("KnownCutoff(length=6, at_least=4.431·10^1125, at_most=1.942·10^3494, ")
+    seven = frontier.known_cutoffs()[6]
+    assert (seven.at_least_power_of_ten, seven.at_most) == (200505154, None)
+    assert frontier.F(10**20000).value == 6  # F(n) = 6 from length 6's upper end on, past the largest n it takes
     assert [frontier.short(n) for n in (0, 10**30 - 1, 10**30, 2**20000, -(10**40))] == [
         "0", "999999999999999999999999999999", "1.000·10^30", "3.980·10^6020", "-1.000·10^40"]
 

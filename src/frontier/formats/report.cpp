@@ -71,13 +71,12 @@ std::string bounds_json(BoundsTable const& table, bool whole_length) {
     json += "}";
   }
   json += "], \"cutoff_at_least\": ";
-  if (whole_length && table.cutoff_power_of_ten > 0) {
-    json += "\"10^" + std::to_string(table.cutoff_power_of_ten) + "\", \"cutoff_pattern\": ";
+  if (whole_length && !table.patterns.empty()) {
+    json += "\"";
+    json += table.cutoff_power_of_ten > 0 ? "10^" + std::to_string(table.cutoff_power_of_ten)
+                                          : table.cutoff_at_least.get_str();
+    json += "\", \"cutoff_pattern\": ";
     json += pattern_text(table.patterns[table.cutoff_pattern]);
-  } else if (whole_length) {
-    json += "\"";
-    json += table.cutoff_at_least.get_str();
-    json += "\"";
   } else {
     json += "null";
   }
