@@ -2,6 +2,7 @@
 // a first block the census found, and the census finds nothing below a bound.
 #include "bounds_table.hpp"
 #include "inputs.hpp"
+#include "report.hpp"
 #include "known_cutoffs.hpp"
 #include "pari_session.hpp"
 #include "pattern_bound.hpp"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -202,6 +205,11 @@ TEST(FrontierLengthSeven, EveryOrderIsBoundedInLogarithms) {
   EXPECT_EQ(table.cutoff_power_of_ten, frontier::length_seven_power_of_ten);
   EXPECT_EQ(table.patterns[table.cutoff_pattern], frontier::length_seven_dearest());
   EXPECT_EQ(frontier::known_cutoffs().at(6).at_least_power_of_ten, frontier::length_seven_power_of_ten);
+  // The bounds in the tree are these, byte for byte
+  // (`orvane-frontier --bounds 7 --nodes 0 --atlas docs/atlas-7.json --json`).
+  std::ifstream shipped(docs + "/bounds-7.json");
+  std::string const text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(text == frontier::bounds_json(table, true)) << "docs/bounds-7.json differs from the bounds computed";
 }
 
 // F(10^10) from the known cutoffs is the census's.
