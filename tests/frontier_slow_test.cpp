@@ -2,12 +2,12 @@
 // a first block the census found, and the census finds nothing below a bound.
 #include "bounds_table.hpp"
 #include "inputs.hpp"
-#include "report.hpp"
 #include "known_cutoffs.hpp"
 #include "pari_session.hpp"
 #include "pattern_bound.hpp"
 #include "pattern_text.hpp"
 #include "primes.hpp"
+#include "report.hpp"
 #include "support/program.hpp"
 
 #include <gmpxx.h>
@@ -185,8 +185,11 @@ TEST(FrontierLengthSeven, EveryOrderIsBoundedInLogarithms) {
   std::vector<mpz_class> reaches;
   for (frontier::Ranks const& ranks : patterns) reaches.push_back(census.first.at(ranks) ? mpz_class(0) : census.n);
   frontier::LogSupply const supply = frontier::make_log_supply(7, frontier::log_supply_to, 2);
+  std::vector<std::uint32_t> const primes = frontier::primes_up_to(1000000);
+  std::map<frontier::Ranks, frontier::PatternBound> const shorter =
+      frontier::restriction_bounds(patterns, primes, 2, 0);
   frontier::BoundsTable const table =
-      frontier::bounds_table(patterns, frontier::primes_up_to(1000), 2, 0, {}, nullptr, reaches, &supply);
+      frontier::bounds_table(patterns, primes, 2, 0, {}, nullptr, reaches, &supply, &shorter);
   std::size_t seen = 0;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     frontier::PatternBound const& bound = table.bounds[i];

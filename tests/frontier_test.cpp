@@ -4,6 +4,7 @@
 // the same table on any number of threads; the program's lines and errors.
 #include "bounds_table.hpp"
 #include "cheapest_sets.hpp"
+#include "inherited.hpp"
 #include "known_cutoffs.hpp"
 #include "log_bound.hpp"
 #include "pattern_bound.hpp"
@@ -270,6 +271,37 @@ TEST(LogBounds, TheExponentAgreesWithTheExactInteger) {
     EXPECT_TRUE(log.log_end <= frontier::log_of(mpz_class(root + 1), MPFR_RNDU)) << log.reason;
     EXPECT_GE(log.power_of_ten, 50) << log.reason;
   }
+}
+
+// With what they inherit from their restrictions (searched) and their
+// bounds in logarithms (their own searches cut to the roots), no bound of
+// length 5 passes a first block, and none is below its first four members'
+// bound + 1 or its last four's.
+TEST(PatternBounds, InheritedBoundsHoldAndPassTheirRestrictions) {
+  std::map<Ranks, std::uint64_t> const first = first_blocks(3000000);
+  std::vector<Ranks> const patterns = frontier::patterns_of_length(5);
+  std::map<Ranks, frontier::PatternBound> const shorter = frontier::restriction_bounds(patterns, primes(), 2, 20000);
+  EXPECT_EQ(shorter.size(), 24u);
+  frontier::BoundsTable const table =
+      frontier::bounds_table(patterns, primes(), 2, 0, {}, nullptr, {}, &log_supply(5), &shorter);
+  std::size_t inherited = 0;
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    frontier::PatternBound const& bound = table.bounds[i];
+    std::string const name = ::testing::PrintToString(patterns[i]) + ": " + bound.reason;
+    mpz_class effective = bound.below;
+    if (frontier::power_passes(bound))
+      mpz_ui_pow_ui(effective.get_mpz_t(), 10, static_cast<unsigned long>(bound.power_of_ten));
+    std::vector<Ranks> const parts = frontier::restrictions(patterns[i]);
+    EXPECT_GE(effective, shorter.at(parts[0]).below + 1) << name;
+    EXPECT_GE(effective, shorter.at(parts[1]).below) << name;
+    inherited += bound.reason.starts_with("inherited from its ");
+    auto const found = first.find(patterns[i]);
+    if (found != first.end()) {
+      EXPECT_LE(effective, found->second) << name;
+    }
+  }
+  EXPECT_GT(inherited, 0u);
+  EXPECT_EQ(frontier::restriction(Ranks{3, 0, 4, 1, 2}, 1, 3), (Ranks{0, 2, 1}));
 }
 
 // A search whose least open key stops growing ends there, not at the node

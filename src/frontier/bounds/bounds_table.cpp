@@ -6,12 +6,14 @@
 // memory of one search per thread.
 #include "bounds_table.hpp"
 
+#include "inherited.hpp"
 #include "log_bound.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <thread>
 
 namespace frontier {
@@ -23,6 +25,18 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
   do patterns.push_back(ranks);
   while (std::next_permutation(ranks.begin(), ranks.end()));
   return patterns;
+}
+
+std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patterns,
+                                                 std::vector<std::uint32_t> const& primes, unsigned threads,
+                                                 std::uint64_t node_limit) {
+  std::set<Ranks> parts;
+  for (Ranks const& ranks : patterns)
+    for (Ranks& part : restrictions(ranks)) parts.insert(std::move(part));
+  BoundsTable const table = bounds_table(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads, node_limit);
+  std::map<Ranks, PatternBound> bounds;
+  for (std::size_t i = 0; i < table.patterns.size(); ++i) bounds.emplace(table.patterns[i], table.bounds[i]);
+  return bounds;
 }
 
 PatternBound unsearched_bound(std::size_t k, mpz_class const& reach) {
@@ -48,7 +62,8 @@ void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& sup
 
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop,
-                         std::vector<mpz_class> const& reaches, LogSupply const* supply) {
+                         std::vector<mpz_class> const& reaches, LogSupply const* supply,
+                         std::map<Ranks, PatternBound> const* shorter) {
   BoundsTable table;
   table.patterns = std::move(patterns);
   table.bounds.resize(table.patterns.size());
@@ -63,6 +78,7 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
                                ? unsearched_bound(table.patterns[i].size(), reach)
                                : pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop, reach);
       if (supply && !(stop && stop->load())) add_log_bound(table.patterns[i], bound, *supply);
+      if (shorter) inherit_bound(table.patterns[i], bound, *shorter);
       std::lock_guard const lock(reporting);
       table.bounds[i] = std::move(bound);
       if (found) found(i, table);

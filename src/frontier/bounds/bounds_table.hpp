@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace frontier {
@@ -36,14 +37,22 @@ using BoundFound = std::function<void(std::size_t index, BoundsTable const& tabl
 // pattern's bound in logarithms is computed as well, from its search's
 // bound on (log_pattern_bound), and kept when it passes it; with a node
 // limit of 0 there is then no search, each bound starting from the census's
-// reach (or from k, the least end of any block).
+// reach (or from k, the least end of any block). With the bounds of the
+// patterns' restrictions of length k − 1 (`shorter`), each bound is at least
+// what it inherits from them (inherited.hpp).
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found = {},
                          std::atomic<bool> const* stop = nullptr, std::vector<mpz_class> const& reaches = {},
-                         LogSupply const* supply = nullptr);
+                         LogSupply const* supply = nullptr, std::map<Ranks, PatternBound> const* shorter = nullptr);
 
 // The bound of a pattern without a search: past the census's reach, or k.
 PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
+
+// The bounds of every restriction of length k − 1 of the patterns (their
+// first and last k − 1 members), searched as bounds_table does.
+std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patterns,
+                                                 std::vector<std::uint32_t> const& primes, unsigned threads,
+                                                 std::uint64_t node_limit);
 
 // Whether 10^power_of_ten passes the pattern's exact bound.
 bool power_passes(PatternBound const& bound);

@@ -9,6 +9,7 @@
 #include "bounds_table.hpp"
 #include "bracket_check.hpp"
 #include "cutoff_report.hpp"
+#include "inherited.hpp"
 #include "inputs.hpp"
 #include "json_value.hpp"
 #include "number_text.hpp"
@@ -19,8 +20,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <pthread.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -123,11 +126,16 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   });
   // From length 7 on, the search's products pass its cap: bounds in
   // certified logarithms too, from one supply of primes to 2^32 (10 s).
+  // Each bound is also at least what it inherits from its two restrictions
+  // of length K − 1, bounded first at the same node budget.
   std::optional<LogSupply> supply;
-  if (patterns.front().size() >= log_bounds_from)
+  std::map<Ranks, PatternBound> shorter;
+  if (patterns.front().size() >= log_bounds_from) {
     supply = make_log_supply(patterns.front().size(), log_supply_to, options.threads);
+    shorter = restriction_bounds(patterns, primes, options.threads, options.node_limit);
+  }
   BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found,
-                                         nullptr, reaches, supply ? &*supply : nullptr);
+                                         nullptr, reaches, supply ? &*supply : nullptr, supply ? &shorter : nullptr);
   finished = true;
   ::pthread_kill(watcher.native_handle(), SIGTERM); // wakes the watcher, which returns
   watcher.join();
