@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -434,6 +436,55 @@ TEST(FrontierCli, AStopSignalDuringBoundsLosesNoLine) {
   EXPECT_EQ(got.status, 130);
   std::size_t const lines = static_cast<std::size_t>(std::count(got.out.begin(), got.out.end(), '\n'));
   EXPECT_EQ(got.err, "orvane-frontier: interrupted by SIGINT: " + std::to_string(lines) + " of 720 patterns done\n");
+}
+
+// A run of --bounds with a journal prints what a run without one prints,
+// and a run given the journal again, cut anywhere (even mid-line), takes
+// the bounds in it and bounds the rest; a journal of another run is refused.
+TEST(FrontierCli, BoundsResumeFromTheirJournal) {
+  test_support::TempDir const dir;
+  std::string const plain = frontier_program({"--bounds", "3"}).out;
+  std::string const journal = dir.path() + "/bounds-3.jsonl";
+  test_support::ProgramResult const first = frontier_program({"--bounds", "3", "--resume", journal});
+  EXPECT_EQ(first.out, plain);
+  EXPECT_EQ(first.status, 0);
+  auto read = [](std::string const& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  std::string const whole = read(journal);
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 7);
+  EXPECT_TRUE(whole.starts_with("{\"length\": 3, \"nodes\": 400000, \"census_to\": \"0\"}\n"));
+  for (std::size_t lines : {1u, 4u, 7u}) {
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < lines; ++i) cut = whole.find('\n', cut) + 1;
+    std::string const torn = dir.write("torn.jsonl", whole.substr(0, cut) + "{\"ranks\": [1, 0");
+    test_support::ProgramResult const again = frontier_program({"--bounds", "3", "--resume", torn, "--json"});
+    EXPECT_EQ(again.out, frontier_program({"--bounds", "3", "--json"}).out) << lines;
+    std::string const after = read(torn);
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 7) << lines;
+    EXPECT_EQ(after.substr(0, cut), whole.substr(0, cut)) << lines;
+  }
+  struct Case {
+    std::string text, err;
+  } const refused[] = {
+      {"{\"length\": 3, \"nodes\": 20000, \"census_to\": \"0\"}\n",
+       "is not the journal of this run (its first line must be {\"length\": 3, \"nodes\": 400000, \"census_to\": "
+       "\"0\"})"},
+      {whole.substr(0, whole.find('\n') + 1) + "{\"ranks\": [0, 1], \"below\": \"5\", \"reason\": \"\"}\n",
+       "line 2: a line needs \"ranks\" (a pattern of the run's length), \"below\" and \"reason\""},
+  };
+  for (Case const& c : refused) {
+    std::string const path = dir.write("other.jsonl", c.text);
+    test_support::ProgramResult const got = frontier_program({"--bounds", "3", "--resume", path});
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err,
+              "orvane-frontier: error: '" + path + "'" + (c.err.starts_with("line") ? ", " : " ") + c.err + "\n");
+    EXPECT_EQ(got.status, 1);
+  }
+  EXPECT_EQ(frontier_program({"--pattern", "[0, 1]", "--resume", journal}).status, 2);
 }
 
 // F(n) from the known cutoffs: the census's F wherever it can count, the

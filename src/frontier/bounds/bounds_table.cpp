@@ -60,6 +60,22 @@ void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& sup
   if (power_passes(candidate)) bound = std::move(candidate);
 }
 
+void set_cutoff(BoundsTable& table) {
+  if (table.bounds.empty()) return;
+  // The largest bound: the largest exact one, unless a power of ten passes it.
+  std::size_t exact = 0, power = 0;
+  for (std::size_t i = 0; i < table.bounds.size(); ++i) {
+    if (table.bounds[i].below > table.bounds[exact].below) exact = i;
+    if (table.bounds[i].power_of_ten > table.bounds[power].power_of_ten) power = i;
+  }
+  table.cutoff_at_least = table.bounds[exact].below;
+  PatternBound largest = table.bounds[power];
+  largest.below = table.cutoff_at_least;
+  bool const power_wins = power_passes(largest);
+  table.cutoff_pattern = power_wins ? power : exact;
+  table.cutoff_power_of_ten = power_wins ? largest.power_of_ten : 0;
+}
+
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop,
                          std::vector<mpz_class> const& reaches, LogSupply const* supply,
@@ -90,18 +106,7 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
   for (std::size_t t = 0; t < helpers; ++t) workers.emplace_back(work);
   work();
   workers.clear(); // joins
-  // The largest bound: the largest exact one, unless a power of ten passes it.
-  std::size_t exact = 0, power = 0;
-  for (std::size_t i = 0; i < table.bounds.size(); ++i) {
-    if (table.bounds[i].below > table.bounds[exact].below) exact = i;
-    if (table.bounds[i].power_of_ten > table.bounds[power].power_of_ten) power = i;
-  }
-  table.cutoff_at_least = table.bounds[exact].below;
-  PatternBound largest = table.bounds[power];
-  largest.below = table.cutoff_at_least;
-  bool const power_wins = power_passes(largest);
-  table.cutoff_pattern = power_wins ? power : exact;
-  table.cutoff_power_of_ten = power_wins ? largest.power_of_ten : 0;
+  set_cutoff(table);
   return table;
 }
 

@@ -54,6 +54,10 @@ std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patte
                                                  std::vector<std::uint32_t> const& primes, unsigned threads,
                                                  std::uint64_t node_limit);
 
+// The table's largest bound (cutoff_at_least, cutoff_power_of_ten and
+// cutoff_pattern) from its bounds.
+void set_cutoff(BoundsTable& table);
+
 // Whether 10^power_of_ten passes the pattern's exact bound.
 bool power_passes(PatternBound const& bound);
 

@@ -6,6 +6,7 @@
 
 #include "f_at_report.hpp"
 
+#include "bounds_journal.hpp"
 #include "bounds_table.hpp"
 #include "bracket_check.hpp"
 #include "cutoff_report.hpp"
@@ -73,31 +74,70 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   // With the census's atlas (its census run again to confirm it), the
   // orders it did not see are searched from its reach on.
   std::vector<mpz_class> reaches;
+  mpz_class census_to = 0;
   if (options.atlas) {
     std::size_t const k = patterns.front().size();
     auto atlas = read_confirmed_atlas(*options.atlas, k, options.threads);
     if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
     CensusAtlas const& census = std::get<CensusAtlas>(atlas);
+    census_to = census.n;
     for (Ranks const& ranks : patterns) reaches.push_back(census.first.at(ranks) ? mpz_class(0) : census.n);
   }
+  // With a journal, the bounds in it are taken as they are, and each new
+  // one is added to it as it lands.
+  std::map<Ranks, PatternBound> before;
+  std::optional<BoundsJournal> journal;
+  if (options.resume) {
+    JournalRun const run{patterns.front().size(), options.node_limit, census_to};
+    auto read = read_bounds_journal(*options.resume, run);
+    if (auto* why = std::get_if<std::string>(&read)) return fail(*why);
+    before = std::move(std::get<std::map<Ranks, PatternBound>>(read));
+    auto opened = BoundsJournal::open(*options.resume, run);
+    if (auto* why = std::get_if<std::string>(&opened)) return fail(*why);
+    journal.emplace(std::move(std::get<BoundsJournal>(opened)));
+  }
+  BoundsTable all;
+  all.patterns = patterns;
+  all.bounds.resize(total);
+  std::vector<std::size_t> rest; // the patterns still to bound, by index
+  std::vector<mpz_class> rest_reaches;
   std::vector<bool> have(total, false);
   std::vector<std::string> lines(total);
   std::size_t printed = 0, done = 0;
+  for (std::size_t i = 0; i < total; ++i) {
+    auto const found = before.find(patterns[i]);
+    if (found != before.end()) {
+      all.bounds[i] = found->second;
+      have[i] = true;
+      lines[i] = bound_line(patterns[i], found->second);
+      ++done;
+    } else {
+      rest.push_back(i);
+      if (!reaches.empty()) rest_reaches.push_back(reaches[i]);
+    }
+  }
   int status = 0;
   std::mutex output; // the lines, and who prints them
   BoundsProgress progress(total, options.status);
-  // Each line as soon as it and every line before it are decided (text).
-  auto found = [&](std::size_t index, BoundsTable const& table) {
-    std::lock_guard const lock(output);
-    have[index] = true;
-    lines[index] = bound_line(table.patterns[index], table.bounds[index]);
-    ++done;
+  auto print_ready = [&] { // every line whose own and those before it are decided (text)
     std::string ready;
     for (; !options.json && printed < total && have[printed]; ++printed) ready += lines[printed];
     if (!ready.empty() && status == 0) {
       progress.clear();
       status = print(ready);
     }
+  };
+  print_ready();
+  auto found = [&](std::size_t at, BoundsTable const& table) {
+    std::lock_guard const lock(output);
+    std::size_t const index = rest[at];
+    all.bounds[index] = table.bounds[at];
+    if (journal && !journal->add(patterns[index], table.bounds[at]) && status == 0)
+      status = fail("cannot write '" + *options.resume + "'");
+    have[index] = true;
+    lines[index] = bound_line(patterns[index], table.bounds[at]);
+    ++done;
+    print_ready();
     progress.step();
   };
   // SIGINT or SIGTERM: a thread of its own (the signals blocked in all the
@@ -116,10 +156,10 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
     if (finished.load()) return;
     std::lock_guard const lock(output);
     progress.clear();
-    std::string rest;
+    std::string unprinted;
     for (std::size_t i = printed; i < total; ++i)
-      if (have[i] && !options.json) rest += lines[i];
-    if (!rest.empty()) write_all(STDOUT_FILENO, rest);
+      if (have[i] && !options.json) unprinted += lines[i];
+    if (!unprinted.empty()) write_all(STDOUT_FILENO, unprinted);
     std::_Exit(interrupted(std::to_string(done) + " of " + std::to_string(total) + " patterns done" +
                                (options.json ? " (JSON is written only when all are)" : ""),
                            signal));
@@ -128,14 +168,18 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   // certified logarithms too, from one supply of primes to 2^32 (10 s).
   // Each bound is also at least what it inherits from its two restrictions
   // of length K − 1, bounded first at the same node budget.
+  std::vector<Ranks> to_bound;
+  for (std::size_t index : rest) to_bound.push_back(patterns[index]);
   std::optional<LogSupply> supply;
   std::map<Ranks, PatternBound> shorter;
-  if (patterns.front().size() >= log_bounds_from) {
-    supply = make_log_supply(patterns.front().size(), log_supply_to, options.threads);
-    shorter = restriction_bounds(patterns, primes, options.threads, options.node_limit);
+  if (!to_bound.empty() && to_bound.front().size() >= log_bounds_from) {
+    supply = make_log_supply(to_bound.front().size(), log_supply_to, options.threads);
+    shorter = restriction_bounds(to_bound, primes, options.threads, options.node_limit);
   }
-  BoundsTable const table = bounds_table(std::move(patterns), primes, options.threads, options.node_limit, found,
-                                         nullptr, reaches, supply ? &*supply : nullptr, supply ? &shorter : nullptr);
+  bounds_table(std::move(to_bound), primes, options.threads, options.node_limit, found, nullptr, rest_reaches,
+               supply ? &*supply : nullptr, supply ? &shorter : nullptr);
+  set_cutoff(all);
+  BoundsTable const& table = all;
   finished = true;
   ::pthread_kill(watcher.native_handle(), SIGTERM); // wakes the watcher, which returns
   watcher.join();

@@ -24,7 +24,7 @@ namespace {
 constexpr char const* help_text = R"(orvane-frontier: where each order of Euler's totient cannot occur, where it
 does, and the first cutoff of a length, proven
 
-Usage: orvane-frontier --bounds K [--atlas FILE] [--json] [--threads T] [--nodes N] [--status]
+Usage: orvane-frontier --bounds K [--atlas FILE] [--resume FILE] [--json] [--threads T] [--nodes N] [--status]
        orvane-frontier --pattern "[r0, r1, ...]" [--atlas FILE] [--json] [--nodes N]
        orvane-frontier --witness "[r0, r1, ...]" [--sieved] [--seconds S] [--below X] [--json] [--threads T] [--status]
        orvane-frontier --witnesses K [--sieved] [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--status]
@@ -55,7 +55,9 @@ Options:
       --bounds K     every strict pattern of length K (2 to 8) in
                      lexicographic order, one line each:
                      "[r0, ...] none below L: reason", then
-                     "the first cutoff of length K is at least L"
+                     "the first cutoff of length K is at least L"; from
+                     length 7 on also in certified logarithms ("none below
+                     10^E") and from the two restrictions of length K - 1
       --pattern P    the one pattern P, written [r0, r1, ...]
       --witness P    the least block with the pattern P found in the time:
                      "[r0, ...] at e", then each member, its factorisation
@@ -84,7 +86,8 @@ Options:
                      by N, from the first cutoffs known (the census's, the
                      certificate's, proven bounds): exactly where they decide
                      it, else the range it lies in, with where each end comes
-                     from; N as 10^100, 1e60, 2^200+1 or 4.431·10^1125
+                     from; N as 10^100, 1e60, 2^200+1 or 4.431·10^1125, or
+                     a power of ten too large to write out: 10^(10^6)
 
 Lines of text show numbers past 60 digits short, cut to four digits
 (4.431·10^1125); --json gives every number whole.
@@ -95,6 +98,10 @@ Lines of text show numbers past 60 digits short, cut to four digits
                      --pattern each order it did not see is bounded from N on
       --known FILE   witnesses found before (a JSON list of witness objects,
                      as --witnesses --json prints them), each verified again
+      --resume FILE  with --bounds: each bound is added to FILE as it lands
+                     (a line of JSON), and the bounds already in FILE, from
+                     a run with the same K, --nodes and census, are taken as
+                     they are, so a run stopped resumes where it was
       --seconds S    the time of each pattern's witness search (default 60;
                      0: none, as for --bracket from --known alone)
       --below X      only blocks that end below X (10^30, 1e30, 2^100+1, ...)
@@ -104,7 +111,8 @@ Lines of text show numbers past 60 digits short, cut to four digits
                      400000); a search cut short, or stalled (its least open
                      key unchanged for 4096 nodes), still proves the least
                      bound it left open, says so in its reason, and the next
-                     round starts from it
+                     round starts from it; 0: the roots' keys alone, and from
+                     length 7 on no search
       --status       show progress on standard error even when it is not a
                      terminal (a plain line every 2 seconds; a terminal
                      shows it anyway); searches of ten minutes or more are

@@ -15,8 +15,8 @@ std::string cutoff_clause(KnownCutoff const& c, bool first) {
   std::string text =
       first ? "the first cutoff of length " + std::to_string(c.length) : "that of length " + std::to_string(c.length);
   if (c.at_most && *c.at_most == c.at_least) return text + " is " + short_number(c.at_least) + " (" + c.source + ")";
-  std::string const lower_end = c.at_least_power_of_ten > 0 ? "10^" + std::to_string(c.at_least_power_of_ten)
-                                                             : short_number(c.at_least);
+  std::string const lower_end =
+      c.at_least_power_of_ten > 0 ? "10^" + std::to_string(c.at_least_power_of_ten) : short_number(c.at_least);
   text += " is at least " + lower_end + " (" + c.source + ")";
   if (!c.at_most) return text + ", with no block of every order known";
   return text + " and at most " + short_number(*c.at_most);

@@ -17,8 +17,8 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string const& argument = arguments[i];
     if (argument == "-t") given.push_back("--threads");
-    for (char const* name :
-         {"--json", "--atlas", "--known", "--seconds", "--below", "--threads", "--nodes", "--sieved", "--status"})
+    for (char const* name : {"--json", "--atlas", "--known", "--resume", "--seconds", "--below", "--threads", "--nodes",
+                             "--sieved", "--status"})
       if (argument == name) given.push_back(name);
     auto value = [&]() -> std::optional<std::string> {
       if (i + 1 == arguments.size()) return std::nullopt;
@@ -66,10 +66,10 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
       (argument == "--witnesses" ? options.witnesses
        : argument == "--bracket" ? options.bracket
                                  : options.cutoff) = static_cast<std::size_t>(*k);
-    } else if (argument == "--atlas" || argument == "--known") {
+    } else if (argument == "--atlas" || argument == "--known" || argument == "--resume") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{argument + " needs a file"};
-      (argument == "--atlas" ? options.atlas : options.known) = *text;
+      (argument == "--atlas" ? options.atlas : argument == "--known" ? options.known : options.resume) = *text;
     } else if (argument == "--seconds") {
       std::optional<std::string> const text = value();
       std::optional<std::uint64_t> const seconds = text ? parse_count(*text) : std::nullopt;
@@ -125,7 +125,7 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     char const* name;
     std::vector<std::string> takes;
   } const table[] = {
-      {options.length != 0, "--bounds K", {"--atlas", "--json", "--threads", "--nodes", "--status"}},
+      {options.length != 0, "--bounds K", {"--atlas", "--resume", "--json", "--threads", "--nodes", "--status"}},
       {options.single.has_value(), "--pattern P", {"--atlas", "--json", "--nodes"}},
       {options.witness.has_value(),
        "--witness P",

@@ -21,6 +21,7 @@ struct Options {
   std::optional<std::string> check; // --check FILE: verify a certificate of --cutoff --json
   std::optional<std::string> atlas; // --atlas FILE: `orvane --atlas --json N`
   std::optional<std::string> known; // --known FILE: witnesses found before
+  std::optional<std::string> resume; // --resume FILE: the journal of a --bounds run, added to as it goes
   double seconds = 60;              // --seconds: the time for each pattern's search
   std::optional<std::string> below; // --below X: only blocks that end below X, as typed
   mpz_class below_value;            // and its value
