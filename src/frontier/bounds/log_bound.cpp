@@ -8,11 +8,11 @@
 // of their needs, so it holds more primes than the supply has up to the
 // point enough_for finds: its product is at least theirs times one prime
 // past the point. The largest member of G is at least the |G|-th root of
-// that times their residues' product. The
-// case's value is the best group's; the order's bound the least over the
-// cases. Every quantity is an MPFR number rounded in the direction that
-// keeps the bound a bound. Cost per round: M cases × 2^(k−1) groups, each
-// a binary search over the supply's points (about 0.1 s at k = 7).
+// that times their residues' product. The case's value is the best
+// group's; the order's bound the least over the cases. Every quantity is an
+// MPFR number rounded in the direction that keeps the bound a bound. Cost
+// per round: M cases × up to 2^(k−1) groups, each a binary search over the
+// supply's points (about 4 ms at k = 7; two or three rounds).
 #include "log_bound.hpp"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ void use_every_exponent() {
 
 // For each residue r modulo M, the primes up to k that divide a member
 // x ≡ r: log of their ρ rounded up and down, log of their product rounded
-// down. Shared by every order of the length.
+// down (M values of each).
 struct ResidueLogs {
   std::vector<Real> rho_up, rho_down, product_down;
 
