@@ -34,5 +34,5 @@ for threads in (1, 2):
     print(f"--bounds 7 --nodes 0 -t {threads}: wall {wall:6.1f} s  cpu {cpu:6.1f} s  peak {peak:6.1f} MiB")
 print(f"two threads against one: {rows[1] / rows[2]:.2f}x")
 PY
-"$build/bench/frontier_bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true 2>/dev/null |
+"$build/frontier_bench" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true 2>/dev/null |
   grep -E "median|Benchmark"
