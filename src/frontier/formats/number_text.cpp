@@ -133,7 +133,7 @@ std::variant<ScaledNumber, std::string> read_scaled_number_text(std::string cons
     at += 1 + fraction;
   }
   if (ten && fraction == 0 && at < view.size() && view[at] == '^') {
-    digits = "1";
+    digits.resize(1); // "10^E": the mantissa 1
     at += 1;
   } else if (std::size_t const marker = exponent_marker_at(view, at)) {
     at += marker;
@@ -157,10 +157,14 @@ std::string short_number(ScaledNumber const& n) {
   std::string digits = n.mantissa.get_str();
   long const exponent = n.exponent + static_cast<long>(digits.size()) - 1;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (digits == "1") return "10^" + std::to_string(exponent);
   std::string text(1, digits[0]);
-  if (digits.size() > 1) text += "." + digits.substr(1, 3);
-  return text + "·10^" + std::to_string(exponent);
+  if (digits.size() > 1) {
+    text += '.';
+    text.append(digits, 1, 3);
+  }
+  text += digits == "1" ? "0^" : "·10^"; // 10^E when the mantissa is 1
+  text += std::to_string(exponent);
+  return text;
 }
 
 std::string short_number(mpz_class const& n) {
