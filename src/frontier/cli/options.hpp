@@ -12,21 +12,21 @@
 namespace frontier {
 
 struct Options {
-  std::size_t length = 0;           // --bounds K: every pattern of length K
-  std::optional<Ranks> single;      // --pattern: one pattern
-  std::optional<Ranks> witness;     // --witness: search for a block with this pattern
-  std::size_t witnesses = 0;        // --witnesses K: a witness of each pattern the census did not see
-  std::size_t bracket = 0;          // --bracket K: each pattern's first end, or its bound and witness
-  std::size_t cutoff = 0;           // --cutoff K: the first cutoff of length K, proven
-  std::optional<std::string> check; // --check FILE: verify a certificate of --cutoff --json
-  std::optional<std::string> atlas; // --atlas FILE: `orvane --atlas --json N`
-  std::optional<std::string> known; // --known FILE: witnesses found before
+  std::size_t length = 0;            // --bounds K: every pattern of length K
+  std::optional<Ranks> single;       // --pattern: one pattern
+  std::optional<Ranks> witness;      // --witness: search for a block with this pattern
+  std::size_t witnesses = 0;         // --witnesses K: a witness of each pattern the census did not see
+  std::size_t bracket = 0;           // --bracket K: each pattern's first end, or its bound and witness
+  std::size_t cutoff = 0;            // --cutoff K: the first cutoff of length K, proven
+  std::optional<std::string> check;  // --check FILE: verify a certificate of --cutoff --json
+  std::optional<std::string> atlas;  // --atlas FILE: `orvane --atlas --json N`
+  std::optional<std::string> known;  // --known FILE: witnesses found before
   std::optional<std::string> resume; // --resume FILE: the journal of a --bounds run, added to as it goes
-  double seconds = 60;              // --seconds: the time for each pattern's search
-  std::optional<std::string> below; // --below X: only blocks that end below X, as typed
-  mpz_class below_value;            // and its value
-  std::optional<std::string> at;    // --at N: F(N) from the known first cutoffs, N as typed
-  ScaledNumber at_value;            // and its value
+  double seconds = 60;               // --seconds: the time for each pattern's search
+  std::optional<std::string> below;  // --below X: only blocks that end below X, as typed
+  mpz_class below_value;             // and its value
+  std::optional<std::string> at;     // --at N: F(N) from the known first cutoffs, N as typed
+  ScaledNumber at_value;             // and its value
   bool json = false;
   bool sieved = false; // --sieved: witnesses certified from a factorisation to 2^24 (lemma 6)
   bool status = false; // --status: progress on standard error even when it is not a terminal
