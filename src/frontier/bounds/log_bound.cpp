@@ -221,6 +221,7 @@ LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_clas
   Real tens;
   mpfr_div(tens.get(), result.log_end.get(), log_ten(MPFR_RNDU).get(), MPFR_RNDD);
   result.power_of_ten = std::max(0l, floor_of(tens));
+  free_thread_caches();
   return result;
 }
 

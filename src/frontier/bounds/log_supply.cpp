@@ -119,6 +119,7 @@ LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
     std::vector<unsigned char> composite; // at most 2^18 bytes
     for (std::size_t s; (s = next.fetch_add(1)) < segments.size();)
       sums[s] = segment_sums(segments[s].first, segments[s].second, k, base, composite);
+    free_thread_caches();
   };
   {
     std::vector<std::jthread> workers;

@@ -58,6 +58,11 @@ inline Real divide(Real const& a, unsigned long d, mpfr_rnd_t round) {
   return quotient;
 }
 
+// Frees what MPFR keeps for the calling thread (its constants and its pool
+// of integers): called by every function that uses MPFR on a thread of its
+// own before it returns, so nothing is left when the thread ends.
+inline void free_thread_caches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+
 // log n of a positive integer, rounded as asked: n is first rounded to 128
 // bits in the same direction (log is increasing, so the bound survives).
 inline Real log_of(mpz_class const& n, mpfr_rnd_t round) {
