@@ -17,21 +17,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 
 namespace frontier {
 
 namespace {
-
-std::vector<unsigned long> small_primes(std::size_t k) {
-  std::vector<unsigned long> primes;
-  for (unsigned long p = 2; p <= k; ++p) {
-    bool prime = true;
-    for (unsigned long d = 2; d * d <= p; ++d) prime = prime && p % d != 0;
-    if (prime) primes.push_back(p);
-  }
-  return primes;
-}
 
 void use_every_exponent() {
   mpfr_set_emin(mpfr_get_emin_min());
@@ -156,7 +145,7 @@ std::string reason_of(CaseValue const& value, unsigned long residue, unsigned lo
     text += std::to_string(value.group[g] + 1);
   }
   unsigned long first = k + 1; // the least prime above k
-  while (small_primes(first).back() != first) ++first;
+  while (primes_through(first).back() != first) ++first;
   text += value.group.size() == 1 ? " needs" : " together need";
   text += " more primes than lie from ";
   text += std::to_string(first);
@@ -171,12 +160,9 @@ std::string reason_of(CaseValue const& value, unsigned long residue, unsigned lo
 LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_class const& known) {
   use_every_exponent();
   std::size_t const k = ranks.size();
-  std::vector<unsigned long> const small = small_primes(k);
-  unsigned long const modulus = std::accumulate(small.begin(), small.end(), 1ul, std::multiplies<>());
-  ResidueLogs const logs(small, modulus);
-  std::vector<std::size_t> order(k); // positions in decreasing rank
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+  unsigned long const modulus = case_modulus(k);
+  ResidueLogs const logs(primes_through(k), modulus);
+  std::vector<std::size_t> const order = search_order(ranks);
   // x_1 ≥ 1, and x_1 ≥ known − (k − 1) for a proven bound `known`.
   Real log_least;
   if (known > mpz_class(2 * k)) log_least = log_of(mpz_class(known - (k - 1)), MPFR_RNDD);

@@ -17,24 +17,6 @@ namespace frontier {
 
 namespace {
 
-std::vector<unsigned long> primes_through(std::size_t k) {
-  std::vector<unsigned long> small;
-  for (unsigned long p = 2; p <= k; ++p) {
-    bool prime = true;
-    for (unsigned long d = 2; d * d <= p; ++d) prime = prime && p % d != 0;
-    if (prime) small.push_back(p);
-  }
-  return small;
-}
-
-// Members in decreasing order of rank: the order of the search.
-std::vector<std::size_t> search_order(Ranks const& ranks) {
-  std::vector<std::size_t> order(ranks.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
-  return order;
-}
-
 // The case m ≡ residue (mod the primes up to k), with x_1 = m + 1 ≥ least.
 SetProblem case_problem(Ranks const& ranks, unsigned long residue, mpz_class const& least,
                         std::vector<std::uint32_t> const& primes) {
@@ -146,6 +128,23 @@ std::string reason_text(Ranks const& ranks, Cheapest const& found, unsigned long
 }
 
 } // namespace
+
+std::vector<unsigned long> primes_through(std::size_t k) {
+  std::vector<unsigned long> small;
+  for (unsigned long p = 2; p <= k; ++p) {
+    bool prime = true;
+    for (unsigned long d = 2; d * d <= p; ++d) prime = prime && p % d != 0;
+    if (prime) small.push_back(p);
+  }
+  return small;
+}
+
+std::vector<std::size_t> search_order(Ranks const& ranks) {
+  std::vector<std::size_t> order(ranks.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
+  return order;
+}
 
 unsigned long case_modulus(std::size_t k) {
   unsigned long modulus = 1;

@@ -43,4 +43,11 @@ PatternBound pattern_bound(Ranks const& ranks, std::vector<std::uint32_t> const&
 // The product of the primes up to k: the modulus of the cases.
 unsigned long case_modulus(std::size_t k);
 
+// The primes up to k, in increasing order.
+std::vector<unsigned long> primes_through(std::size_t k);
+
+// The positions of the members in decreasing order of rank: the order in
+// which the members are bounded.
+std::vector<std::size_t> search_order(Ranks const& ranks);
+
 } // namespace frontier

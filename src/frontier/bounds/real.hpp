@@ -8,7 +8,6 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
-#include <string>
 #include <utility>
 
 namespace frontier {
@@ -86,16 +85,6 @@ inline long floor_of(Real const& x) {
   Real y;
   mpfr_floor(y.get(), x.get());
   return mpfr_get_si(y.get(), MPFR_RNDD);
-}
-
-// x with the digits MPFR gives, rounded as asked, for messages.
-inline std::string text_of(Real const& x, int digits, mpfr_rnd_t round) {
-  char* buffer = nullptr;
-  std::string const format = "%." + std::to_string(digits) + (round == MPFR_RNDD ? "RDg" : "RUg");
-  mpfr_asprintf(&buffer, format.c_str(), x.get());
-  std::string text(buffer);
-  mpfr_free_str(buffer);
-  return text;
 }
 
 } // namespace frontier
