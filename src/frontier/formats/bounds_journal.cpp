@@ -7,7 +7,7 @@
 
 #include "inputs.hpp"
 #include "json_value.hpp"
-#include "pattern_text.hpp"
+#include "report.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -16,16 +16,6 @@
 namespace frontier {
 
 namespace {
-
-std::string json_text(std::string const& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue; // reasons have no control characters
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 std::string first_line(JournalRun const& run) {
   return "{\"length\": " + std::to_string(run.length) + ", \"nodes\": " + std::to_string(run.nodes) +
@@ -117,12 +107,7 @@ BoundsJournal::~BoundsJournal() {
 }
 
 bool BoundsJournal::add(Ranks const& ranks, PatternBound const& bound) {
-  std::string line = "{\"ranks\": " + pattern_text(ranks) + ", \"below\": \"" + bound.below.get_str() +
-                     "\", \"reason\": " + json_text(bound.reason);
-  if (bound.power_of_ten > 0)
-    line += ", \"power_of_ten\": " + std::to_string(bound.power_of_ten) +
-            ", \"power_reason\": " + json_text(bound.power_reason);
-  line += "}\n";
+  std::string const line = bound_json(ranks, bound) + "\n";
   return std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
 }
 

@@ -53,22 +53,28 @@ std::string bounds_text(BoundsTable const& table, bool whole_length) {
   return text;
 }
 
+std::string bound_json(Ranks const& ranks, PatternBound const& bound) {
+  std::string json;
+  json += "{\"ranks\": ";
+  json += pattern_text(ranks);
+  json += ", \"below\": \"";
+  json += bound.below.get_str();
+  json += "\", \"reason\": ";
+  json += json_string(bound.reason);
+  if (bound.power_of_ten > 0) {
+    json += ", \"power_of_ten\": " + std::to_string(bound.power_of_ten);
+    json += ", \"power_reason\": " + json_string(bound.power_reason);
+  }
+  json += "}";
+  return json;
+}
+
 std::string bounds_json(BoundsTable const& table, bool whole_length) {
   std::size_t const k = table.patterns.empty() ? 0 : table.patterns.front().size();
   std::string json = "{\"length\": " + std::to_string(k) + ", \"patterns\": [";
   for (std::size_t i = 0; i < table.patterns.size(); ++i) {
     if (i > 0) json += ", ";
-    json += "{\"ranks\": ";
-    json += pattern_text(table.patterns[i]);
-    json += ", \"below\": \"";
-    json += table.bounds[i].below.get_str();
-    json += "\", \"reason\": ";
-    json += json_string(table.bounds[i].reason);
-    if (table.bounds[i].power_of_ten > 0) {
-      json += ", \"power_of_ten\": " + std::to_string(table.bounds[i].power_of_ten);
-      json += ", \"power_reason\": " + json_string(table.bounds[i].power_reason);
-    }
-    json += "}";
+    json += bound_json(table.patterns[i], table.bounds[i]);
   }
   json += "], \"cutoff_at_least\": ";
   if (whole_length && !table.patterns.empty()) {

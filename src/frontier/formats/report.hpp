@@ -18,6 +18,9 @@ std::string bounds_text(BoundsTable const& table, bool whole_length);
 
 // {"length": K, "patterns": [{"ranks": [...], "below": "L", "reason": "..."}, ...],
 //  "cutoff_at_least": "L"} (null for a single pattern).
+// One pattern's bound as a JSON object, as bounds_json lists it.
+std::string bound_json(Ranks const& ranks, PatternBound const& bound);
+
 std::string bounds_json(BoundsTable const& table, bool whole_length);
 
 } // namespace frontier
