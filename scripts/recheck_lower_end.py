@@ -41,6 +41,7 @@ Cost: about a minute for an order of length 7 (210 cases, 63 groups each).
 
 import itertools
 import json
+import os
 import re
 import sys
 from decimal import ROUND_CEILING, ROUND_FLOOR, Context, Decimal
@@ -53,6 +54,7 @@ NEAR = Context(prec=PRECISION, Emax=10**9, Emin=-(10**9))
 # Euler's constant to 50 places, so γ lies within 10^-50 of it.
 GAMMA = Decimal("0.57721566490153286060651209008240243104215933593992")
 SIEVED = 100000
+MOST_BYTES = 64 << 20  # the largest bounds file read
 MOST_DIGITS = 4000  # a least x_1 past 10^4000 is taken as 10^4000 in the slack
 
 
@@ -238,6 +240,8 @@ def read_ranks(text):
 def main(arguments):
     if len(arguments) == 1:
         try:
+            if os.path.getsize(arguments[0]) > MOST_BYTES:  # the bounds of length 7 are 2 MB
+                fail("error: '%s' is larger than %d MiB" % (arguments[0], MOST_BYTES >> 20), 2)
             with open(arguments[0], encoding="utf-8") as file:
                 bounds = json.load(file)
         except (OSError, ValueError) as error:

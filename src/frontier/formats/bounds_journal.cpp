@@ -54,8 +54,13 @@ std::variant<std::pair<Ranks, PatternBound>, std::string> entry(JsonValue const&
 std::variant<std::map<Ranks, PatternBound>, std::string> read_bounds_journal(std::string const& path,
                                                                              JournalRun const& run) {
   std::map<Ranks, PatternBound> bounds;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return bounds; // a new journal
+  // A journal of every order of length 8 at a few hundred bytes a line is
+  // about 12 MB; past max_file_bytes it is refused before it is read.
+  if (static_cast<std::uint64_t>(file.tellg()) > max_file_bytes)
+    return "'" + path + "' is larger than " + std::to_string(max_file_bytes >> 20) + " MiB";
+  file.seekg(0);
   std::stringstream whole;
   whole << file.rdbuf();
   std::string const text = whole.str();
