@@ -1,7 +1,8 @@
 // The bounds of many patterns at once: each pattern's search is independent,
-// so threads take the next pattern from a shared counter and write its bound
-// into its own slot; nothing else is shared but the read-only list of primes
-// and, from length 7 on, the read-only supply in logarithms.
+// so workers take the next pattern from a scheduler (a shared counter, or
+// rank 0 of an MPI job) and hand back its bound, which goes into its own
+// slot; nothing else is shared but the read-only list of primes and, from
+// length 7 on, the read-only supply in logarithms.
 // Cost: the sum of the patterns' searches, divided among the threads; the
 // memory of one search per thread.
 #include "bounds_table.hpp"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -29,11 +31,12 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
 
 std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patterns,
                                                  std::vector<std::uint32_t> const& primes, unsigned threads,
-                                                 std::uint64_t node_limit) {
+                                                 std::uint64_t node_limit, BoundsScheduler const& scheduler) {
   std::set<Ranks> parts;
   for (Ranks const& ranks : patterns)
     for (Ranks& part : restrictions(ranks)) parts.insert(std::move(part));
-  BoundsTable const table = bounds_table(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads, node_limit);
+  BoundsTable const table = bounds_table(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads, node_limit,
+                                         {}, nullptr, {}, nullptr, nullptr, scheduler);
   std::map<Ranks, PatternBound> bounds;
   for (std::size_t i = 0; i < table.patterns.size(); ++i) bounds.emplace(table.patterns[i], table.bounds[i]);
   return bounds;
@@ -76,36 +79,71 @@ void set_cutoff(BoundsTable& table) {
   table.cutoff_power_of_ten = power_wins ? largest.power_of_ten : 0;
 }
 
+BoundWorkers::BoundWorkers(std::vector<std::uint32_t> const& primes, unsigned threads, std::atomic<bool> const* stop,
+                           LogSupply const* supply)
+    : primes_(primes), threads_(std::max(threads, 1u)), stop_(stop), supply_(supply) {}
+
+void BoundWorkers::run(BoundsJob const& job, IndexSource const& next, BoundTaker const& take) {
+  if (job.patterns.empty()) return;
+  auto const supply = [&] { // made when first needed: a rank handed no pattern makes none
+    std::call_once(supply_made_, [&] {
+      if (supply_ == nullptr)
+        supply_ = &own_supply_.emplace(make_log_supply(job.patterns.front().size(), log_supply_to,
+                                                       threads_)); // 11 MB, kept
+    });
+    return supply_;
+  };
+  auto const stopped = [&] { return stop_ != nullptr && stop_->load(); };
+  auto work = [&] {
+    while (!stopped()) {
+      std::optional<std::size_t> const i = next();
+      if (!i) return;
+      Ranks const& ranks = job.patterns[*i];
+      mpz_class const reach = *i < job.reaches.size() ? job.reaches[*i] : mpz_class(0);
+      PatternBound bound = job.in_logarithms && job.node_limit == 0
+                               ? unsearched_bound(ranks.size(), reach)
+                               : pattern_bound(ranks, primes_, job.node_limit, std::nullopt, stop_, reach);
+      if (job.in_logarithms && !stopped()) add_log_bound(ranks, bound, *supply());
+      if (stopped()) return; // a bound cut short is thrown away with the table
+      take(*i, std::move(bound));
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (unsigned t = 1; t < std::min<std::size_t>(threads_, job.patterns.size()); ++t) helpers.emplace_back(work);
+  work();
+}
+
+BoundsScheduler thread_bounds() {
+  return [](BoundsJob const& job, BoundWorkers& workers, BoundTaker const& take) {
+    std::atomic<std::size_t> next{0};
+    std::mutex taking;
+    workers.run(
+        job,
+        [&]() -> std::optional<std::size_t> {
+          std::size_t const i = next.fetch_add(1);
+          return i < job.patterns.size() ? std::optional(i) : std::nullopt;
+        },
+        [&](std::size_t i, PatternBound bound) {
+          std::lock_guard const lock(taking);
+          take(i, std::move(bound));
+        });
+  };
+}
+
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop,
                          std::vector<mpz_class> const& reaches, LogSupply const* supply,
-                         std::map<Ranks, PatternBound> const* shorter) {
+                         std::map<Ranks, PatternBound> const* shorter, BoundsScheduler const& scheduler) {
   BoundsTable table;
   table.patterns = std::move(patterns);
   table.bounds.resize(table.patterns.size());
-  if (table.patterns.empty()) return table;
-  std::atomic<std::size_t> next{0};
-  std::mutex reporting;
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < table.patterns.size();) {
-      if (stop && stop->load()) return;
-      mpz_class const reach = i < reaches.size() ? reaches[i] : mpz_class(0);
-      PatternBound bound = supply && node_limit == 0
-                               ? unsearched_bound(table.patterns[i].size(), reach)
-                               : pattern_bound(table.patterns[i], primes, node_limit, std::nullopt, stop, reach);
-      if (supply && !(stop && stop->load())) add_log_bound(table.patterns[i], bound, *supply);
-      if (shorter) inherit_bound(table.patterns[i], bound, *shorter);
-      std::lock_guard const lock(reporting);
-      table.bounds[i] = std::move(bound);
-      if (found) found(i, table);
-    }
-  };
-  std::vector<std::jthread> workers;
-  std::size_t const helpers = std::min<std::size_t>(std::max(threads, 1u), table.patterns.size()) - 1;
-
-  for (std::size_t t = 0; t < helpers; ++t) workers.emplace_back(work);
-  work();
-  workers.clear(); // joins
+  BoundsJob const job{table.patterns, reaches, node_limit, supply != nullptr};
+  BoundWorkers workers(primes, threads, stop, supply);
+  scheduler(job, workers, [&](std::size_t i, PatternBound bound) {
+    if (shorter) inherit_bound(table.patterns[i], bound, *shorter);
+    table.bounds[i] = std::move(bound);
+    if (found) found(i, table);
+  });
   set_cutoff(table);
   return table;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace frontier {
@@ -28,6 +30,49 @@ struct BoundsTable {
 // pattern's index and the table so far.
 using BoundFound = std::function<void(std::size_t index, BoundsTable const& table)>;
 
+// What bounds a list of patterns: everything another process needs to
+// bound any of them as this one would.
+struct BoundsJob {
+  std::vector<Ranks> patterns;
+  std::vector<mpz_class> reaches; // one for each pattern (0 for none), or empty
+  std::uint64_t node_limit = 0;
+  bool in_logarithms = false; // each bound also in certified logarithms (add_log_bound)
+};
+
+// The next pattern to bound, by its index in the job, or none when no more.
+using IndexSource = std::function<std::optional<std::size_t>()>;
+// Takes a pattern's bound, by its index; one call at a time.
+using BoundTaker = std::function<void(std::size_t index, PatternBound bound)>;
+
+// The bounds of a job's patterns on this process's threads: each thread
+// takes the next index until `next` gives none and hands the bound to
+// `take`. A job in logarithms uses the given supply, or one made when its
+// first pattern needs it and kept (10 s, 11 MB). When *stop is set, no pattern
+// starts and the searches under way end within a node.
+class BoundWorkers {
+public:
+  BoundWorkers(std::vector<std::uint32_t> const& primes, unsigned threads, std::atomic<bool> const* stop = nullptr,
+               LogSupply const* supply = nullptr);
+  unsigned threads() const { return threads_; }
+  void run(BoundsJob const& job, IndexSource const& next, BoundTaker const& take);
+
+private:
+  std::vector<std::uint32_t> const& primes_;
+  unsigned threads_;
+  std::atomic<bool> const* stop_;
+  LogSupply const* supply_;
+  std::optional<LogSupply> own_supply_;
+  std::once_flag supply_made_;
+};
+
+// Hands a job's patterns out to workers (this process's threads, or the
+// ranks of an MPI job, each with workers of its own) until every one is
+// bounded or the workers stop.
+using BoundsScheduler = std::function<void(BoundsJob const& job, BoundWorkers& workers, BoundTaker const& take)>;
+
+// The patterns handed out in order to this process's workers alone.
+BoundsScheduler thread_bounds();
+
 // The bound of each of the given patterns, on `threads` threads; the table is
 // the same for any number of threads. When *stop is set (from another
 // thread), the searches under way end within a node and no other starts:
@@ -39,11 +84,13 @@ using BoundFound = std::function<void(std::size_t index, BoundsTable const& tabl
 // limit of 0 there is then no search, each bound starting from the census's
 // reach (or from k, the least end of any block). With the bounds of the
 // patterns' restrictions of length k − 1 (`shorter`), each bound is at least
-// what it inherits from them (inherited.hpp).
+// what it inherits from them (inherited.hpp). The scheduler hands the
+// patterns out (to the ranks of an MPI job, say); the table is the same.
 BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                          std::uint64_t node_limit, BoundFound const& found = {},
                          std::atomic<bool> const* stop = nullptr, std::vector<mpz_class> const& reaches = {},
-                         LogSupply const* supply = nullptr, std::map<Ranks, PatternBound> const* shorter = nullptr);
+                         LogSupply const* supply = nullptr, std::map<Ranks, PatternBound> const* shorter = nullptr,
+                         BoundsScheduler const& scheduler = thread_bounds());
 
 // The bound of a pattern without a search: past the census's reach, or k.
 PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
@@ -52,7 +99,8 @@ PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
 // first and last k − 1 members), searched as bounds_table does.
 std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patterns,
                                                  std::vector<std::uint32_t> const& primes, unsigned threads,
-                                                 std::uint64_t node_limit);
+                                                 std::uint64_t node_limit,
+                                                 BoundsScheduler const& scheduler = thread_bounds());
 
 // The table's largest bound (cutoff_at_least, cutoff_power_of_ten and
 // cutoff_pattern) from its bounds.

@@ -67,7 +67,7 @@ int run_check(Options const& options, std::vector<std::uint32_t> const& primes) 
   return print(line + "\n");
 }
 
-int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes) {
+int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes, BoundsScheduler const& scheduler) {
   bool const whole_length = !options.single;
   std::vector<Ranks> patterns = whole_length ? patterns_of_length(options.length) : std::vector<Ranks>{*options.single};
   std::size_t const total = patterns.size();
@@ -174,10 +174,10 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes)
   std::map<Ranks, PatternBound> shorter;
   if (!to_bound.empty() && to_bound.front().size() >= log_bounds_from) {
     supply = make_log_supply(to_bound.front().size(), log_supply_to, options.threads);
-    shorter = restriction_bounds(to_bound, primes, options.threads, options.node_limit);
+    shorter = restriction_bounds(to_bound, primes, options.threads, options.node_limit, scheduler);
   }
   bounds_table(std::move(to_bound), primes, options.threads, options.node_limit, found, nullptr, rest_reaches,
-               supply ? &*supply : nullptr, supply ? &shorter : nullptr);
+               supply ? &*supply : nullptr, supply ? &shorter : nullptr, scheduler);
   set_cutoff(all);
   BoundsTable const& table = all;
   finished = true;

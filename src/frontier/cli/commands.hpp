@@ -3,6 +3,7 @@
 // what it prints from the formats; each returns the exit status.
 #pragma once
 
+#include "bounds_table.hpp"
 #include "options.hpp"
 #include "witness_schedule.hpp"
 
@@ -23,6 +24,6 @@ int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes
 int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes);
 int run_check(Options const& options, std::vector<std::uint32_t> const& primes);
 int run_at(Options const& options);
-int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes);
+int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes, BoundsScheduler const& scheduler);
 
 } // namespace frontier

@@ -132,8 +132,8 @@ usage error.
 )";
 
 int run(Options const& options, Launch const& launch) {
-  if (!launch.speaks) { // a rank of an MPI job other than 0: only --witnesses is shared
-    if (options.witnesses == 0) return 0;
+  if (!launch.speaks) { // a rank of an MPI job other than 0: only --witnesses, --bounds and --pattern are shared
+    if (options.witnesses == 0 && !is_bounds_command(options)) return 0;
     std::vector<std::uint32_t> const primes = primes_up_to(1000000);
     PariSession const pari;
     launch.serve(options, primes);
@@ -147,7 +147,7 @@ int run(Options const& options, Launch const& launch) {
   if (options.bracket != 0) return run_bracket(options, primes);
   if (options.cutoff != 0) return run_cutoff(options, primes);
   if (options.check) return run_check(options, primes);
-  return run_bounds(options, primes);
+  return run_bounds(options, primes, launch.bounds);
 }
 
 } // namespace

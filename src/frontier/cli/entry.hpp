@@ -2,6 +2,7 @@
 // rank of an MPI job.
 #pragma once
 
+#include "bounds_table.hpp"
 #include "options.hpp"
 #include "witness_schedule.hpp"
 
@@ -18,8 +19,11 @@ struct Launch {
   // the ranks of an MPI job other than 0, which only search.
   bool speaks = true;
   WitnessScheduler witnesses = thread_witnesses();
+  // How --bounds and --pattern hand out their patterns.
+  BoundsScheduler bounds = thread_bounds();
   // On a rank that does not speak, with --witnesses: searches the patterns
-  // rank 0 hands out with the searcher made for them.
+  // rank 0 hands out with the searcher made for them; with --bounds or
+  // --pattern, bounds them.
   std::function<void(Options const& options, std::vector<std::uint32_t> const& primes)> serve;
   // On the rank that speaks, once its command has ended, however it ended:
   // lets the other ranks go if they still wait.

@@ -1,8 +1,10 @@
 // orvane-frontier-mpi: orvane-frontier as one rank of an MPI job. Rank 0
 // runs the command and prints; with --witnesses, the other ranks search the
-// patterns it hands out (every other command runs on rank 0 alone).
+// patterns it hands out, and with --bounds or --pattern they bound them
+// (every other command runs on rank 0 alone).
 #include "commands.hpp"
 #include "entry.hpp"
+#include "mpi_bounds.hpp"
 #include "mpi_witnesses.hpp"
 
 #include <mpi.h>
@@ -20,13 +22,20 @@ frontier::Launch mpi_launch(MPI_Comm comm) {
   launch.program = "orvane-frontier-mpi";
   launch.speaks = rank == 0;
   launch.witnesses = frontier::mpi_witnesses(comm, shared);
+  launch.bounds = frontier::mpi_bounds(comm);
   launch.serve = [comm](frontier::Options const& options, std::vector<std::uint32_t> const& primes) {
+    if (frontier::is_bounds_command(options)) {
+      frontier::BoundWorkers workers(primes, options.threads);
+      frontier::serve_bounds(comm, workers);
+      return;
+    }
     frontier::serve_witnesses(comm, [&](std::vector<frontier::Ranks> const& todo) {
       return frontier::witness_searcher(options, primes, todo);
     });
   };
   launch.finish = [comm, shared](frontier::Options const& options) {
     if (options.witnesses != 0 && !*shared) frontier::share_no_patterns(comm);
+    if (frontier::is_bounds_command(options)) frontier::end_bounds(comm);
   };
   launch.abort = [comm] { MPI_Abort(comm, 1); };
   return launch;

@@ -36,6 +36,9 @@ struct Options {
   bool version = false;
 };
 
+// Whether the command is --bounds K or --pattern P.
+inline bool is_bounds_command(Options const& options) { return options.length != 0 || options.single.has_value(); }
+
 struct UsageError {
   std::string message;
 };

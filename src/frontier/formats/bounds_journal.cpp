@@ -28,8 +28,9 @@ std::optional<std::string> text_of(JsonValue const* value) {
   return std::nullopt;
 }
 
-// One line's pattern and bound, or why it is not one.
-std::variant<std::pair<Ranks, PatternBound>, std::string> entry(JsonValue const& line, std::size_t k) {
+} // namespace
+
+std::variant<std::pair<Ranks, PatternBound>, std::string> bound_of_json(JsonValue const& line, std::size_t k) {
   std::optional<Ranks> ranks = read_ranks(line.member("ranks"));
   std::optional<mpz_class> below = whole_number(line.member("below"));
   std::optional<std::string> reason = text_of(line.member("reason"));
@@ -48,8 +49,6 @@ std::variant<std::pair<Ranks, PatternBound>, std::string> entry(JsonValue const&
   }
   return std::pair{std::move(*ranks), std::move(bound)};
 }
-
-} // namespace
 
 std::variant<std::map<Ranks, PatternBound>, std::string> read_bounds_journal(std::string const& path,
                                                                              JournalRun const& run) {
@@ -81,7 +80,7 @@ std::variant<std::map<Ranks, PatternBound>, std::string> read_bounds_journal(std
                first_line(run).substr(0, first_line(run).size() - 1) + ")";
       continue;
     }
-    auto read = entry(std::get<JsonValue>(line), run.length);
+    auto read = bound_of_json(std::get<JsonValue>(line), run.length);
     if (auto* why = std::get_if<std::string>(&read)) return where + *why;
     auto& [ranks, bound] = std::get<std::pair<Ranks, PatternBound>>(read);
     bounds[std::move(ranks)] = std::move(bound);

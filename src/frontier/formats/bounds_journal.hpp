@@ -28,6 +28,12 @@ struct JournalRun {
 std::variant<std::map<Ranks, PatternBound>, std::string> read_bounds_journal(std::string const& path,
                                                                              JournalRun const& run);
 
+struct JsonValue;
+
+// A pattern of length k and its bound from their JSON (bound_json), or why
+// it is not that.
+std::variant<std::pair<Ranks, PatternBound>, std::string> bound_of_json(JsonValue const& line, std::size_t k);
+
 class BoundsJournal {
 public:
   // Opens the file to add to it, writing the first line when it is new; or

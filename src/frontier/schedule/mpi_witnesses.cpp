@@ -14,23 +14,19 @@
 
 #include "inputs.hpp"
 #include "json_value.hpp"
+#include "mpi_messages.hpp"
 #include "pari_session.hpp"
 #include "stop_signals.hpp"
 #include "witness_report.hpp"
 
-#include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
-#include <exception>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace frontier {
 
@@ -40,28 +36,6 @@ constexpr int ask_tag = 1;    // a rank's first request: how many slots it has
 constexpr int result_tag = 2; // a result, and the request for the next pattern
 constexpr int give_tag = 3;   // rank 0's answer: indices of patterns, or none_left
 constexpr long none_left = -1;
-
-[[noreturn]] void abort_job(MPI_Comm comm, std::string const& message) {
-  int rank = 0;
-  MPI_Comm_rank(comm, &rank);
-  std::string const line = "orvane-frontier: error: " + message + " (rank " + std::to_string(rank) + ")\n";
-  ssize_t const ignored = ::write(STDERR_FILENO, line.data(), line.size());
-  (void)ignored;
-  MPI_Abort(comm, 1);
-  std::abort();
-}
-
-std::string failure_text(std::exception_ptr const& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (std::bad_alloc const&) {
-    return "not enough memory";
-  } catch (std::exception const& caught) {
-    return caught.what();
-  } catch (...) {
-    return "an unknown failure";
-  }
-}
 
 // The patterns, from rank 0 to every rank: their count, their length, then
 // their ranks in a row.
@@ -81,29 +55,6 @@ void broadcast_patterns(std::vector<Ranks>& todo, MPI_Comm comm) {
   todo.assign(words[0], Ranks(words[1]));
   for (std::size_t i = 0; i < todo.size(); ++i)
     for (std::size_t j = 0; j < words[1]; ++j) todo[i][j] = words[2 + i * words[1] + j];
-}
-
-// Waits, polling, for a message from `source` (or any) with `tag` (or any).
-MPI_Status wait_for_message(int source, int tag, MPI_Comm comm) {
-  for (;;) {
-    int pending = 0;
-    MPI_Status status;
-    MPI_Iprobe(source, tag, comm, &pending, &status);
-    if (pending) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-std::string receive_text(MPI_Status const& status, MPI_Comm comm) {
-  int count = 0;
-  MPI_Get_count(&status, MPI_CHAR, &count);
-  std::string text(static_cast<std::size_t>(count), '\0');
-  MPI_Recv(text.data(), count, MPI_CHAR, status.MPI_SOURCE, status.MPI_TAG, comm, MPI_STATUS_IGNORE);
-  return text;
-}
-
-void send_text(std::string const& text, int to, int tag, MPI_Comm comm) {
-  MPI_Send(text.data(), static_cast<int>(text.size()), MPI_CHAR, to, tag, comm);
 }
 
 // "i W<witness JSON>" or "i N designs scanned blocks factored timed-out interrupted".
