@@ -294,6 +294,27 @@ TEST(JsonFiles, LongPrimesAreCountedBeforeAnyProof) {
                                   "file made here needs one)");
 }
 
+// A witness of length 7 found by the sieved search, its members of 21094
+// digits, is read back from a --known file and certified again; an end past
+// the witnesses' limit is refused as that, not as a missing field.
+TEST(JsonFiles, WitnessesPastTwentyThousandDigitsAreReadBack) {
+  frontier::PariSession const pari;
+  auto const read = frontier::read_witnesses(FIXTURES_DIR "/frontier/witness-7-21094-digits.json");
+  ASSERT_TRUE(std::holds_alternative<std::vector<frontier::Witness>>(read)) << std::get<std::string>(read);
+  auto const& witnesses = std::get<std::vector<frontier::Witness>>(read);
+  ASSERT_EQ(witnesses.size(), 1u);
+  EXPECT_EQ(witnesses[0].ranks, (frontier::Ranks{0, 1, 3, 2, 6, 5, 4}));
+  EXPECT_EQ(witnesses[0].end.get_str().size(), 21094u);
+
+  std::string const long_end = "{\"ranks\": [0, 1], \"end\": \"1" + std::string(frontier::max_witness_digits, '0') +
+                               "\", \"members\": []}";
+  auto const refused = frontier::read_witness(std::get<frontier::JsonValue>(frontier::parse_json(long_end)), 2,
+                                              frontier::MayBe::block);
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_EQ(std::get<std::string>(refused),
+            "[0, 1]: its end has more than 40000 digits, past the reach of the witnesses' certificates");
+}
+
 // A bracket whose ends cross proves a contradiction, never a cutoff.
 TEST(Bracket, EndsThatCrossAreAnError) {
   frontier::Bracket bracket;

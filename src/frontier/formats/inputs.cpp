@@ -40,14 +40,14 @@ std::variant<JsonValue, std::string> read_json_file(std::string const& path) {
   return std::get<JsonValue>(std::move(parsed));
 }
 
-std::optional<mpz_class> whole_number(JsonValue const* value) {
+std::optional<mpz_class> whole_number(JsonValue const* value, std::size_t most_digits) {
   if (!value) return std::nullopt;
   std::string const* text = nullptr;
   if (auto const* number = std::get_if<JsonValue::Number>(&value->value))
     text = &number->text;
   else if (auto const* string = std::get_if<std::string>(&value->value))
     text = string;
-  if (!text || text->empty() || text->size() > max_number_digits ||
+  if (!text || text->empty() || text->size() > most_digits ||
       text->find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return mpz_class(*text, 10); // base 10: a leading 0 is not octal
@@ -115,9 +115,12 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
   bool const tie = may_tie && ranks_value && std::holds_alternative<std::nullptr_t>(ranks_value->value);
   std::optional<Ranks> ranks = tie ? Ranks{} : read_ranks(ranks_value);
   if (!ranks) return std::string("a witness needs \"ranks\", a strict pattern");
-  std::optional<mpz_class> end = whole_number(value.member("end"));
+  std::optional<mpz_class> end = whole_number(value.member("end"), max_witness_digits);
   auto const* members =
       value.member("members") ? std::get_if<JsonValue::Array>(&value.member("members")->value) : nullptr;
+  if (!end && whole_number(value.member("end"), std::string::npos))
+    return pattern_text(*ranks) + ": its end has more than " + std::to_string(max_witness_digits) +
+           " digits, past the reach of the witnesses' certificates";
   if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\"";
   if ((!ranks->empty() && members->size() != ranks->size()) || members->size() > max_pattern_length)
     return pattern_text(*ranks) + " at " + short_number(*end) + ": " + std::to_string(members->size()) +
@@ -125,7 +128,7 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
   Witness witness{*ranks, *end, {}};
   for (JsonValue const& item : *members) {
     FactoredMember member;
-    std::optional<mpz_class> number = whole_number(item.member("value"));
+    std::optional<mpz_class> number = whole_number(item.member("value"), max_witness_digits);
     JsonValue const* sieved_to = item.member("sieved_to");
     std::optional<mpz_class> phi = sieved_to ? mpz_class(0) : whole_number(item.member("phi"));
     auto const* factors =
