@@ -48,6 +48,7 @@ asked) and the anchors' search: about 17 s for docs/cutoff-5.json with
 --orvane on a 2-core machine.
 """
 
+import functools
 import itertools
 import json
 import math
@@ -69,6 +70,7 @@ if hasattr(sys, "set_int_max_str_digits"):
 # seconds; no certificate made so far has needed one past 57), sieving
 # bounds up to 2^26, and a census run again to 10^11.
 MAX_DIGITS = 20000
+MAX_WITNESS_DIGITS = 40000  # a witness's end and members: past lemma 6's reach at 2^24
 MAX_PRIME_DIGITS = 400
 LONG_PRIME_DIGITS = 60
 MOST_LONG_PRIMES = 16
@@ -171,13 +173,45 @@ def order_of(values):
     return [ordered.index(v) for v in values]
 
 
-def whole(value, what):
+def whole(value, what, most_digits=MAX_DIGITS):
     if isinstance(value, bool) or not isinstance(value, (int, str)):
         raise Refused(what + " is not a whole number")
     text = str(value) if isinstance(value, str) else "%d" % value
-    if len(text) > MAX_DIGITS or not text.isdigit() or not text.isascii():
-        raise Refused(what + " is not a whole number of at most %d digits" % MAX_DIGITS)
+    if len(text) > most_digits or not text.isdigit() or not text.isascii():
+        raise Refused(what + " is not a whole number of at most %d digits" % most_digits)
     return int(text)
+
+
+@functools.total_ordering
+class PowerOfTen:
+    """10^e, too large to write out, compared with whole numbers by their digits."""
+
+    def __init__(self, e):
+        self.e = e
+
+    def __eq__(self, other):
+        if isinstance(other, PowerOfTen):
+            return self.e == other.e
+        return isinstance(other, int) and len(str(other)) == self.e + 1 and str(other) == "1" + "0" * self.e
+
+    def __lt__(self, other):
+        if isinstance(other, PowerOfTen):
+            return self.e < other.e
+        digits = len(str(other))
+        return digits > self.e + 1 or (digits == self.e + 1 and self != other)
+
+    def __hash__(self):
+        return hash(("10^", self.e))
+
+
+def lower_end(value, what):
+    """A lower end: a whole number, or "10^E" (a bound in certified logarithms)."""
+    if isinstance(value, str) and value.startswith("10^"):
+        e = value[3:]
+        if not (e.isascii() and e.isdigit()) or e[0] == "0" or len(e) > 16 or int(e) > 10 ** 15:
+            raise Refused(what + " is not a whole number or 10^E")
+        return PowerOfTen(int(e))
+    return whole(value, what)
 
 
 def long_primes(value, found):
@@ -210,7 +244,7 @@ def read_block(item, k, gp_primes, may_tie=False, rough=None):
     """The block's end and order (None for a tie), its claims checked from its own numbers."""
     if not isinstance(item, dict) or set(item) != {"ranks", "end", "members"}:
         raise Refused("a block has \"ranks\", \"end\" and \"members\"")
-    end = whole(item["end"], "a block's end")
+    end = whole(item["end"], "a block's end", MAX_WITNESS_DIGITS)
     members = item["members"]
     if not isinstance(members, list) or len(members) != k:
         raise Refused("the block at %d has not %d members" % (end, k))
@@ -218,7 +252,7 @@ def read_block(item, k, gp_primes, may_tie=False, rough=None):
         raise Refused("the block at %d would start below 1" % end)
     phis, ranges = [], []
     for i, member in enumerate(members):
-        value = whole(member.get("value"), "a member")
+        value = whole(member.get("value"), "a member", MAX_WITNESS_DIGITS)
         if value != end - (k - 1 - i):
             raise Refused("the block at %d: member %d is %d" % (end, i + 1, value))
         product, last = 1, 1
@@ -629,7 +663,9 @@ def recheck(cert, orvane, gp):
 
 
 def short(n):
-    """A number past 60 digits as 4.431·10^1125 (cut, not rounded)."""
+    """A number past 60 digits as 4.431·10^1125 (cut, not rounded); 10^E as that."""
+    if isinstance(n, PowerOfTen):
+        return "10^%d" % n.e
     text = str(n)
     return text if len(text) <= 60 else "%s.%s·10^%d" % (text[0], text[1:4], len(text) - 1)
 
@@ -645,8 +681,9 @@ def recheck_bracket(cert, orvane, gp):
     if not 2 <= k <= 8:
         raise Refused("the length is out of range")
     census_to = whole(cert["census_to"], "census_to")
-    at_least = whole(cert["cutoff_at_least"], "the lower end")
-    at_most = None if cert["cutoff_at_most"] is None else whole(cert["cutoff_at_most"], "the upper end")
+    at_least = lower_end(cert["cutoff_at_least"], "the lower end")
+    at_most = None if cert["cutoff_at_most"] is None else whole(cert["cutoff_at_most"], "the upper end",
+                                                                MAX_WITNESS_DIGITS)
     refuse_costly_proofs(cert)
     all_orders = set(itertools.permutations(range(k)))
     claimed = {}
@@ -656,8 +693,10 @@ def recheck_bracket(cert, orvane, gp):
         ranks = tuple(pattern["ranks"])
         if ranks in claimed:
             raise Refused("%s is listed twice" % (list(ranks),))
-        claimed[ranks] = tuple(None if pattern[f] is None and f != "at_least" else whole(pattern[f], f)
-                               for f in ("first", "at_least", "at_most"))
+        claimed[ranks] = (None if pattern["first"] is None else whole(pattern["first"], "first"),
+                          lower_end(pattern["at_least"], "at_least"),
+                          None if pattern["at_most"] is None else whole(pattern["at_most"], "at_most",
+                                                                        MAX_WITNESS_DIGITS))
     if set(claimed) != all_orders:
         raise Refused("not every order of length %d is listed" % k)
     lower = cert["lower_end"]
@@ -665,7 +704,7 @@ def recheck_bracket(cert, orvane, gp):
         if not isinstance(lower, dict) or set(lower) != {"ranks", "nodes"} or \
                 not isinstance(lower["ranks"], list) or tuple(lower["ranks"]) not in all_orders:
             raise Refused("the lower end is null or names an order and its nodes")
-        if not 1 <= whole(lower["nodes"], "the nodes") <= 2000000:
+        if not 0 <= whole(lower["nodes"], "the nodes") <= 2000000:
             raise Refused("the lower end's bound asks for more than 2000000 nodes of search")
 
     gp_primes, rough = [], []
@@ -712,6 +751,10 @@ def recheck_bracket(cert, orvane, gp):
         ranks = tuple(lower["ranks"])
         if ranks in seen or claimed[ranks][1] < at_least:
             raise Refused("the lower end's order %s does not reach the lower end" % (list(ranks),))
+        if isinstance(at_least, PowerOfTen):
+            unconfirmed.append("the lower end 10^%d: a bound in certified logarithms, which "
+                               "scripts/recheck_lower_end.py rechecks" % at_least.e)
+            return k, at_least, at_most, unconfirmed
         least = census_to - k + 2 if orvane else 1
         short_of = [a for a in range(6) if residue_bound(list(ranks), a, at_least - 1, max(least, 1)) is None]
         if short_of:

@@ -4,6 +4,7 @@
 // refused; the witness and bracket commands' lines and errors.
 #include "anchored.hpp"
 #include "bracket.hpp"
+#include "bracket_report.hpp"
 #include "inputs.hpp"
 #include "json_value.hpp"
 #include "pari_session.hpp"
@@ -306,10 +307,10 @@ TEST(JsonFiles, WitnessesPastTwentyThousandDigitsAreReadBack) {
   EXPECT_EQ(witnesses[0].ranks, (frontier::Ranks{0, 1, 3, 2, 6, 5, 4}));
   EXPECT_EQ(witnesses[0].end.get_str().size(), 21094u);
 
-  std::string const long_end = "{\"ranks\": [0, 1], \"end\": \"1" + std::string(frontier::max_witness_digits, '0') +
-                               "\", \"members\": []}";
-  auto const refused = frontier::read_witness(std::get<frontier::JsonValue>(frontier::parse_json(long_end)), 2,
-                                              frontier::MayBe::block);
+  std::string const long_end =
+      "{\"ranks\": [0, 1], \"end\": \"1" + std::string(frontier::max_witness_digits, '0') + "\", \"members\": []}";
+  auto const refused =
+      frontier::read_witness(std::get<frontier::JsonValue>(frontier::parse_json(long_end)), 2, frontier::MayBe::block);
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_EQ(std::get<std::string>(refused),
             "[0, 1]: its end has more than 40000 digits, past the reach of the witnesses' certificates");
@@ -329,6 +330,76 @@ TEST(Bracket, EndsThatCrossAreAnError) {
   EXPECT_EQ(frontier::crossed(bracket), "the bracket's ends cross: at least 525 and at most 524");
   bracket.cutoff_at_most = mpz_class(525);
   EXPECT_EQ(frontier::crossed(bracket), std::nullopt);
+
+  // A lower end of 10^30, as a bound in logarithms gives it, against blocks
+  // on either side of 10^30.
+  mpz_class ten;
+  mpz_ui_pow_ui(ten.get_mpz_t(), 10, 30);
+  bracket.entries[0].at_least_power_of_ten = 30;
+  bracket.entries[0].at_most = ten - 1;
+  bracket.cutoff_power_of_ten = 30;
+  bracket.cutoff_at_most = ten + 1;
+  EXPECT_EQ(frontier::crossed(bracket), "the bracket's ends cross: an order whose first end is at least 10^30 has a "
+                                        "block ending at 999999999999999999999999999999");
+  bracket.entries[0].at_most = ten;
+  EXPECT_EQ(frontier::crossed(bracket), std::nullopt);
+  bracket.cutoff_at_most = ten - 1;
+  EXPECT_EQ(frontier::crossed(bracket), "the bracket's ends cross: at least 10^30 and at most "
+                                        "999999999999999999999999999999");
+}
+
+// A bracket whose lower end is a power of ten and whose upper end waits on
+// witnesses: the power written as such, in the text and the JSON, and the
+// orders without a witness counted.
+TEST(Bracket, APowerOfTenLowerEndAndTheOrdersWithoutAWitness) {
+  frontier::Bracket bracket;
+  bracket.length = 3;
+  bracket.census_to = 100;
+  bracket.entries.push_back({{0, 1, 2}, mpz_class(5), 5, mpz_class(5)});
+  bracket.entries.push_back({{1, 0, 2}, std::nullopt, 101, mpz_class(7001)});
+  bracket.entries.push_back({{2, 1, 0}, std::nullopt, 101, std::nullopt, 40});
+  bracket.entries.push_back({{2, 0, 1}, std::nullopt, 101, std::nullopt});
+  bracket.cutoff_at_least = 101;
+  bracket.cutoff_power_of_ten = 40;
+  EXPECT_EQ(frontier::bracket_text(bracket), "[0, 1, 2] first at 5\n"
+                                             "[1, 0, 2] at least 101, at most 7001\n"
+                                             "[2, 1, 0] at least 10^40, no witness known\n"
+                                             "[2, 0, 1] at least 101, no witness known\n"
+                                             "the first cutoff of length 3 is at least 10^40 and at most unknown: 2 "
+                                             "orders have neither a first end nor a witness\n");
+  std::string const json = frontier::bracket_json(bracket);
+  EXPECT_NE(json.find("{\"ranks\": [2, 1, 0], \"first\": null, \"at_least\": \"10^40\", \"at_most\": null}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"cutoff_at_least\": \"10^40\", \"cutoff_at_most\": null"), std::string::npos) << json;
+}
+
+// Lower ends compared where one or both are powers of ten (0: none): by
+// their digits, and exactly at 10^E itself.
+TEST(Bracket, PowersOfTenCompareWithWholeNumbers) {
+  mpz_class ten;
+  mpz_ui_pow_ui(ten.get_mpz_t(), 10, 30);
+  struct Case {
+    mpz_class a;
+    long power_a;
+    mpz_class b;
+    long power_b;
+    bool exceeds;
+  };
+  for (Case const& c : std::vector<Case>{
+           {0, 30, ten - 1, 0, true},
+           {0, 30, ten, 0, false},
+           {ten, 0, 0, 30, false},
+           {ten + 1, 0, 0, 30, true},
+           {ten * 10, 0, 0, 30, true},
+           {0, 31, 0, 30, true},
+           {0, 30, 0, 30, false},
+           {5, 0, 4, 0, true},
+           {0, 200505154, ten, 0, true},
+           {ten, 0, 0, 200505154, false},
+       })
+    EXPECT_EQ(frontier::lower_end_exceeds(c.a, c.power_a, c.b, c.power_b), c.exceeds)
+        << c.a << "/10^" << c.power_a << " against " << c.b << "/10^" << c.power_b;
 }
 
 test_support::ProgramResult frontier_program(std::vector<std::string> const& arguments) {

@@ -42,6 +42,18 @@ std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patte
   return bounds;
 }
 
+BoundsTable proven_bounds(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
+                          std::uint64_t node_limit, BoundFound const& found, std::vector<mpz_class> const& reaches,
+                          BoundsScheduler const& scheduler) {
+  if (patterns.empty() || patterns.front().size() < log_bounds_from)
+    return bounds_table(std::move(patterns), primes, threads, node_limit, found, nullptr, reaches, nullptr, nullptr,
+                        scheduler);
+  LogSupply const supply = make_log_supply(patterns.front().size(), log_supply_to, threads);
+  std::map<Ranks, PatternBound> const shorter = restriction_bounds(patterns, primes, threads, node_limit, scheduler);
+  return bounds_table(std::move(patterns), primes, threads, node_limit, found, nullptr, reaches, &supply, &shorter,
+                      scheduler);
+}
+
 PatternBound unsearched_bound(std::size_t k, mpz_class const& reach) {
   PatternBound bound;
   bound.below = reach > 0 ? mpz_class(reach + 1) : mpz_class(k);

@@ -92,6 +92,16 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
                          LogSupply const* supply = nullptr, std::map<Ranks, PatternBound> const* shorter = nullptr,
                          BoundsScheduler const& scheduler = thread_bounds());
 
+// The bounds of the patterns as --bounds proves them: bounds_table, and
+// from length 7 on (log_bounds_from) also in certified logarithms from one
+// supply of primes to 2^32 (made here: 10 s, 11 MB) and each at least what
+// it inherits from its two restrictions of length k − 1, bounded first at
+// the same node budget.
+BoundsTable proven_bounds(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
+                          std::uint64_t node_limit, BoundFound const& found = {},
+                          std::vector<mpz_class> const& reaches = {},
+                          BoundsScheduler const& scheduler = thread_bounds());
+
 // The bound of a pattern without a search: past the census's reach, or k.
 PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
 

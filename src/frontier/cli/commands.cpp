@@ -40,8 +40,10 @@ int check_bracket_file(Options const& options, JsonValue const& json, std::vecto
   auto checked = check_bracket(json, primes, options.threads);
   if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
   Bracket const& bracket = std::get<Bracket>(checked);
+  std::string const at_least = bracket.cutoff_power_of_ten > 0 ? "10^" + std::to_string(bracket.cutoff_power_of_ten)
+                                                               : short_number(bracket.cutoff_at_least);
   return print("the bracket holds: the first cutoff of length " + std::to_string(bracket.length) + " is at least " +
-               short_number(bracket.cutoff_at_least) + " and at most " +
+               at_least + " and at most " +
                (bracket.cutoff_at_most ? short_number(*bracket.cutoff_at_most) : std::string("unknown")) + "\n");
 }
 
@@ -165,19 +167,11 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes,
                            signal));
   });
   // From length 7 on, the search's products pass its cap: bounds in
-  // certified logarithms too, from one supply of primes to 2^32 (10 s).
-  // Each bound is also at least what it inherits from its two restrictions
-  // of length K − 1, bounded first at the same node budget.
+  // certified logarithms too, and each at least what it inherits from its
+  // two restrictions of length K − 1 (proven_bounds).
   std::vector<Ranks> to_bound;
   for (std::size_t index : rest) to_bound.push_back(patterns[index]);
-  std::optional<LogSupply> supply;
-  std::map<Ranks, PatternBound> shorter;
-  if (!to_bound.empty() && to_bound.front().size() >= log_bounds_from) {
-    supply = make_log_supply(to_bound.front().size(), log_supply_to, options.threads);
-    shorter = restriction_bounds(to_bound, primes, options.threads, options.node_limit, scheduler);
-  }
-  bounds_table(std::move(to_bound), primes, options.threads, options.node_limit, found, nullptr, rest_reaches,
-               supply ? &*supply : nullptr, supply ? &shorter : nullptr, scheduler);
+  proven_bounds(std::move(to_bound), primes, options.threads, options.node_limit, found, rest_reaches, scheduler);
   set_cutoff(all);
   BoundsTable const& table = all;
   finished = true;

@@ -77,6 +77,7 @@ Options:
                      bound meets its witness), else the interval from its
                      bound to its least witness, then
                      "the first cutoff of length K is at least L and at most U"
+                     (U unknown while orders lack a witness: it says how many)
       --cutoff K     the first cutoff of length K, proven, with the first
                      block of each costly order and a block of every other
       --check FILE   verify a certificate printed by --cutoff --json, or a

@@ -9,6 +9,7 @@
 #include "cutoff_report.hpp"
 #include "inputs.hpp"
 #include "known_file.hpp"
+#include "log_supply.hpp"
 #include "output.hpp"
 #include "progress.hpp"
 #include "sieved_search.hpp"
@@ -61,12 +62,19 @@ void note_searches(std::size_t count, Options const& options, unsigned at_once) 
 
 } // namespace
 
-// The bounds of every pattern of length k, with progress on a terminal (or with --status).
-BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<std::uint32_t> const& primes) {
+// The bounds of every pattern of length k as --bounds proves them, with
+// progress on a terminal (or with --status); from length 7 on, as with
+// --bounds K --atlas, each unseen order's from the census's reach on.
+BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<std::uint32_t> const& primes,
+                             CensusAtlas const* census = nullptr) {
   std::vector<Ranks> patterns = patterns_of_length(k);
+  std::vector<mpz_class> reaches;
+  if (census && k >= log_bounds_from)
+    for (Ranks const& ranks : patterns) reaches.push_back(census->first.at(ranks) ? mpz_class(0) : census->n);
   BoundsProgress progress(patterns.size(), options.status);
-  return bounds_table(std::move(patterns), primes, options.threads, options.node_limit,
-                      [&](std::size_t, BoundsTable const&) { progress.step(); });
+  return proven_bounds(
+      std::move(patterns), primes, options.threads, options.node_limit,
+      [&](std::size_t, BoundsTable const&) { progress.step(); }, reaches);
 }
 
 WitnessSearcher witness_searcher(Options const& options, std::vector<std::uint32_t> const& primes,
@@ -167,9 +175,9 @@ int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes
                     std::count_if(census.first.begin(), census.first.end(),
                                   [&](auto const& entry) { return !entry.second && !best.count(entry.first); })),
                 options, 1);
-  BoundsTable const bounds = bounds_of_length(k, options, primes);
+  BoundsTable const bounds = bounds_of_length(k, options, primes, &census);
   for (auto const& [ranks, first] : census.first) {
-    if (first || best.count(ranks)) continue;
+    if (first || best.count(ranks) || options.seconds <= 0) continue; // --seconds 0: the witnesses given alone
     SearchResult result = search(ranks, options, primes);
     if (result.witness) best[ranks] = std::move(*result.witness);
   }

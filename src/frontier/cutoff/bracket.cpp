@@ -3,12 +3,35 @@
 // one it did not see has its first end above the census's reach N and at
 // least its proven bound, and at most its smallest witness. So the cutoff is
 // at least the largest of these lower ends and at most the largest of the
-// upper ends (unknown while a pattern lacks a witness).
+// upper ends (unknown while a pattern lacks a witness). From length 7 on a
+// lower end may be a power of ten too large to write out (10^E, a bound in
+// certified logarithms); it is compared by its digits.
 #include "bracket.hpp"
 
 #include <algorithm>
 
 namespace frontier {
+
+namespace {
+
+std::size_t digits(mpz_class const& n) { return n.get_str().size(); }
+
+// n < 10^e: n has at most e digits.
+bool below_power(mpz_class const& n, long e) { return e > 0 && digits(n) <= static_cast<std::size_t>(e); }
+
+} // namespace
+
+bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& exact_b, long power_b) {
+  if (power_a > 0 && power_b > 0) return power_a > power_b;
+  if (power_a > 0) return below_power(exact_b, power_a);
+  if (power_b == 0) return exact_a > exact_b;
+  // exact_a > 10^power_b: more than power_b + 1 digits, or that many and not 10^power_b itself
+  std::size_t const d = digits(exact_a);
+  if (d != static_cast<std::size_t>(power_b) + 1) return d > static_cast<std::size_t>(power_b) + 1;
+  mpz_class ten;
+  mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(power_b));
+  return exact_a > ten;
+}
 
 Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses,
                      std::uint64_t nodes) {
@@ -20,24 +43,29 @@ Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::m
   bracket.cutoff_at_most = mpz_class(0);
   for (std::size_t i = 0; i < bounds.patterns.size(); ++i) {
     Bracket::Entry entry{bounds.patterns[i], std::nullopt, 0, std::nullopt};
+    PatternBound const& bound = bounds.bounds[i];
     auto const seen = atlas.first.find(entry.ranks);
     if (seen != atlas.first.end() && seen->second) {
       entry.first = *seen->second;
       entry.at_least = *entry.first;
       entry.at_most = *entry.first;
     } else {
-      entry.at_least = std::max<mpz_class>(bounds.bounds[i].below, atlas.n + 1);
+      entry.at_least = std::max<mpz_class>(bound.below, atlas.n + 1);
+      if (below_power(entry.at_least, bound.power_of_ten)) // the bound in logarithms passes it
+        entry.at_least_power_of_ten = bound.power_of_ten;
       auto const witness = witnesses.find(entry.ranks);
       if (witness != witnesses.end()) {
         entry.at_most = witness->second.end;
         bracket.witnesses.push_back(witness->second);
       }
     }
-    if (entry.at_least > bracket.cutoff_at_least) {
-      bool const by_bound = !entry.first && bounds.bounds[i].below > atlas.n;
+    if (lower_end_exceeds(entry.at_least, entry.at_least_power_of_ten, bracket.cutoff_at_least,
+                          bracket.cutoff_power_of_ten)) {
+      bool const by_bound = !entry.first && (bound.below > atlas.n || entry.at_least_power_of_ten > 0);
       bracket.bound_order = by_bound ? std::optional<Ranks>(entry.ranks) : std::nullopt;
+      bracket.cutoff_at_least = entry.at_least;
+      bracket.cutoff_power_of_ten = entry.at_least_power_of_ten;
     }
-    bracket.cutoff_at_least = std::max(bracket.cutoff_at_least, entry.at_least);
     if (!entry.at_most)
       bracket.cutoff_at_most.reset();
     else if (bracket.cutoff_at_most)
@@ -47,14 +75,23 @@ Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::m
   return bracket;
 }
 
+std::size_t without_witness(Bracket const& bracket) {
+  return static_cast<std::size_t>(std::count_if(bracket.entries.begin(), bracket.entries.end(),
+                                                [](Bracket::Entry const& entry) { return !entry.at_most; }));
+}
+
 std::optional<std::string> crossed(Bracket const& bracket) {
+  auto const lower = [](mpz_class const& exact, long power) {
+    return power > 0 ? "10^" + std::to_string(power) : exact.get_str();
+  };
   for (Bracket::Entry const& entry : bracket.entries)
-    if (entry.at_most && *entry.at_most < entry.at_least)
-      return "the bracket's ends cross: an order whose first end is at least " + entry.at_least.get_str() +
-             " has a block ending at " + entry.at_most->get_str();
-  if (bracket.cutoff_at_most && *bracket.cutoff_at_most < bracket.cutoff_at_least)
-    return "the bracket's ends cross: at least " + bracket.cutoff_at_least.get_str() + " and at most " +
-           bracket.cutoff_at_most->get_str();
+    if (entry.at_most && lower_end_exceeds(entry.at_least, entry.at_least_power_of_ten, *entry.at_most, 0))
+      return "the bracket's ends cross: an order whose first end is at least " +
+             lower(entry.at_least, entry.at_least_power_of_ten) + " has a block ending at " + entry.at_most->get_str();
+  if (bracket.cutoff_at_most &&
+      lower_end_exceeds(bracket.cutoff_at_least, bracket.cutoff_power_of_ten, *bracket.cutoff_at_most, 0))
+    return "the bracket's ends cross: at least " + lower(bracket.cutoff_at_least, bracket.cutoff_power_of_ten) +
+           " and at most " + bracket.cutoff_at_most->get_str();
   return std::nullopt;
 }
 

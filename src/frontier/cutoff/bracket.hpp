@@ -23,9 +23,11 @@ struct Bracket {
     std::optional<mpz_class> first;   // the census saw it first here
     mpz_class at_least;               // else: its first end is at least this
     std::optional<mpz_class> at_most; // and at most this (its smallest witness), if one is known
+    long at_least_power_of_ten = 0;   // or at least 10^this, where a bound in logarithms passes at_least (0: none)
   };
   std::vector<Entry> entries; // in lexicographic order
   mpz_class cutoff_at_least;
+  long cutoff_power_of_ten = 0;            // or at least 10^this, when that passes cutoff_at_least (0: none)
   std::optional<mpz_class> cutoff_at_most; // none while a pattern has neither a first end nor a witness
   // What the ends rest on besides the census: the order whose proven bound
   // is the lower end (none when a first end or the census's reach is), with
@@ -40,6 +42,14 @@ struct Bracket {
 // nodes each) and the least witness known of each order.
 Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses,
                      std::uint64_t nodes);
+
+// Whether the lower end a (10^power_a when power_a > 0, else exact_a) is
+// larger than the lower end b; exact where the powers are too large to
+// write out.
+bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& exact_b, long power_b);
+
+// How many orders have neither a first end nor a witness.
+std::size_t without_witness(Bracket const& bracket);
 
 // A bracket whose ends cross (a pattern's witness, or the cutoff's upper
 // end, below its lower end) proves a contradiction, never a cutoff: why,

@@ -5,10 +5,13 @@
 // lower end may be no larger than proven, the upper end is exactly the
 // largest first end or least witness. Cost: the census to its reach (about
 // 45 s to 2·10^10 on 2 cores), the witnesses' primality and roughness
-// checks, and one bound's search (3 s for the lower end of length 6).
+// checks, and one bound's search (3 s for the lower end of length 6; from
+// length 7 on also the supply in logarithms, 10 s).
 #include "bracket_check.hpp"
 
+#include "bounds_table.hpp"
 #include "inputs.hpp"
+#include "log_supply.hpp"
 #include "number_text.hpp"
 #include "pattern_bound.hpp"
 #include "pattern_text.hpp"
@@ -23,16 +26,50 @@ namespace {
 
 using Result = std::variant<Bracket, std::string>;
 
-struct Claimed {
-  std::optional<mpz_class> first, at_least, at_most;
+// A lower end: a whole number, or 10^power_of_ten when power_of_ten > 0.
+struct LowerEnd {
+  mpz_class exact;
+  long power_of_ten = 0;
 };
 
-// A whole number, or null when `may_be_null`; nothing when it is neither.
-std::optional<std::optional<mpz_class>> number_or_null(JsonValue const* value, bool may_be_null) {
+bool exceeds(LowerEnd const& a, LowerEnd const& b) {
+  return lower_end_exceeds(a.exact, a.power_of_ten, b.exact, b.power_of_ten);
+}
+
+std::string text_of(LowerEnd const& end) {
+  return end.power_of_ten > 0 ? "10^" + std::to_string(end.power_of_ten) : short_number(end.exact);
+}
+
+struct Claimed {
+  std::optional<mpz_class> first;
+  std::optional<LowerEnd> at_least;
+  std::optional<mpz_class> at_most;
+};
+
+// A whole number (of at most `most_digits` digits), or null when
+// `may_be_null`; nothing when it is neither.
+std::optional<std::optional<mpz_class>> number_or_null(JsonValue const* value, bool may_be_null,
+                                                       std::size_t most_digits = max_number_digits) {
   if (value && may_be_null && std::holds_alternative<std::nullptr_t>(value->value)) return std::optional<mpz_class>{};
-  std::optional<mpz_class> n = whole_number(value);
+  std::optional<mpz_class> n = whole_number(value, most_digits);
   if (!n) return std::nullopt;
   return std::optional<mpz_class>(std::move(*n));
+}
+
+// A lower end as --bracket --json writes it: "10^E" (E from 1 to 10^15),
+// or a whole number; nothing when it is neither.
+std::optional<LowerEnd> lower_end_of(JsonValue const* value) {
+  auto const* text = value ? std::get_if<std::string>(&value->value) : nullptr;
+  if (text && text->rfind("10^", 0) == 0) {
+    std::string const e = text->substr(3);
+    if (e.empty() || e.size() > 16 || e[0] == '0' || e.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoll(e) > 1000000000000000)
+      return std::nullopt;
+    return LowerEnd{0, static_cast<long>(std::stoll(e))};
+  }
+  std::optional<mpz_class> n = whole_number(value);
+  if (!n) return std::nullopt;
+  return LowerEnd{std::move(*n), 0};
 }
 
 std::optional<std::string> unknown_field(JsonValue const& object, std::set<std::string> const& known) {
@@ -53,11 +90,11 @@ std::variant<std::map<Ranks, Claimed>, std::string> read_patterns(JsonValue cons
       return std::string("a pattern has \"ranks\", \"first\", \"at_least\" and \"at_most\", nothing else");
     std::optional<Ranks> ranks = read_ranks(pattern.member("ranks"));
     auto first = number_or_null(pattern.member("first"), true);
-    auto at_least = number_or_null(pattern.member("at_least"), false);
-    auto at_most = number_or_null(pattern.member("at_most"), true);
+    auto at_least = lower_end_of(pattern.member("at_least"));
+    auto at_most = number_or_null(pattern.member("at_most"), true, max_witness_digits);
     if (!ranks || ranks->size() != k || !first || !at_least || !at_most)
       return "a pattern needs \"ranks\" of length " + std::to_string(k) +
-             ", \"first\" and \"at_most\" (whole numbers or null) and \"at_least\"";
+             ", \"first\" and \"at_most\" (whole numbers or null) and \"at_least\" (a whole number or 10^E)";
     if (claimed.count(*ranks)) return pattern_text(*ranks) + " is listed twice";
     claimed[*ranks] = Claimed{*first, *at_least, *at_most};
   }
@@ -87,7 +124,7 @@ std::variant<std::map<Ranks, Witness>, std::string> read_bracket_witnesses(JsonV
 // for the lower end's order; any other must lie past the census's reach and
 // within the bracket (at most its least block and the cutoff's lower end).
 std::optional<std::string> compare_orders(std::map<Ranks, Claimed> const& claimed, Bracket const& proven,
-                                          mpz_class const& cutoff_at_least) {
+                                          LowerEnd const& cutoff_at_least) {
   for (Bracket::Entry const& entry : proven.entries) {
     Claimed const& c = claimed.at(entry.ranks);
     std::string const name = pattern_text(entry.ranks);
@@ -100,11 +137,12 @@ std::optional<std::string> compare_orders(std::map<Ranks, Claimed> const& claime
              (entry.at_most ? "at " + short_number(*entry.at_most) : std::string("nowhere")) + ", not " +
              (c.at_most ? "at " + short_number(*c.at_most) : std::string("nowhere"));
     bool const searched = proven.bound_order && *proven.bound_order == entry.ranks;
-    bool const holds = entry.first ? *c.at_least == *entry.first
-                       : searched  ? *c.at_least <= entry.at_least
-                                   : *c.at_least > proven.census_to && *c.at_least <= cutoff_at_least &&
-                                        (!entry.at_most || *c.at_least <= *entry.at_most);
-    if (!holds) return name + ": its lower end " + short_number(*c.at_least) + " is not what the check proves";
+    LowerEnd const& at_least = *c.at_least;
+    bool const holds = entry.first ? at_least.power_of_ten == 0 && at_least.exact == *entry.first
+                       : searched  ? !exceeds(at_least, {entry.at_least, entry.at_least_power_of_ten})
+                                   : exceeds(at_least, {proven.census_to}) && !exceeds(at_least, cutoff_at_least) &&
+                                        (!entry.at_most || !exceeds(at_least, {*entry.at_most}));
+    if (!holds) return name + ": its lower end " + text_of(at_least) + " is not what the check proves";
   }
   return std::nullopt;
 }
@@ -123,12 +161,13 @@ Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& pr
   std::size_t const k = length->get_ui();
   if (std::optional<std::string> why = refuse_costly_proofs(json)) return *why;
   auto const census_to = number_or_null(json.member("census_to"), false);
-  auto const at_least = number_or_null(json.member("cutoff_at_least"), false);
-  auto const at_most = number_or_null(json.member("cutoff_at_most"), true);
+  auto const at_least = lower_end_of(json.member("cutoff_at_least"));
+  auto const at_most = number_or_null(json.member("cutoff_at_most"), true, max_witness_digits);
   if (!census_to || !at_least || !at_most)
     return std::string("\"census_to\", \"cutoff_at_least\" and \"cutoff_at_most\" are whole numbers (the last may be "
                        "null) of at most ") +
-           std::to_string(max_number_digits) + " digits";
+           std::to_string(max_number_digits) + " digits (" + std::to_string(max_witness_digits) +
+           " for the last), \"cutoff_at_least\" also 10^E";
   auto patterns = read_patterns(json.member("patterns"), k);
   if (auto* why = std::get_if<std::string>(&patterns)) return *why;
   std::map<Ranks, Claimed> const& claimed = std::get<std::map<Ranks, Claimed>>(patterns);
@@ -141,7 +180,7 @@ Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& pr
   if (!std::holds_alternative<std::nullptr_t>(lower->value)) {
     bound_order = read_ranks(lower->member("ranks"));
     std::optional<mpz_class> const n = whole_number(lower->member("nodes"));
-    if (unknown_field(*lower, {"ranks", "nodes"}) || !bound_order || bound_order->size() != k || !n || *n < 1)
+    if (unknown_field(*lower, {"ranks", "nodes"}) || !bound_order || bound_order->size() != k || !n)
       return "\"lower_end\" is null or {\"ranks\": an order of length " + std::to_string(k) + ", \"nodes\": N}";
     if (*n > limits.node_budget)
       return "the lower end's bound asks for more than " + std::to_string(limits.node_budget) +
@@ -169,7 +208,13 @@ Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& pr
   BoundsTable bounds;
   bounds.patterns = patterns_of_length(k);
   bounds.bounds.resize(bounds.patterns.size());
-  if (bound_order) {
+  // From length 7 on it is bounded as --bracket bounded it: from the
+  // census's reach, in certified logarithms too (the supply of primes to
+  // 2^32 made again, 10 s), and from its two restrictions.
+  if (bound_order && k >= log_bounds_from) {
+    bounds.bounds[lexicographic_index(*bound_order)] =
+        proven_bounds({*bound_order}, primes, threads, nodes, {}, {census_to->value()}).bounds.front();
+  } else if (bound_order) {
     bounds.bounds[lexicographic_index(*bound_order)] =
         pattern_bound(*bound_order, primes, nodes, std::nullopt, limits.stop);
     if (limits.stop && limits.stop->load()) return std::string("stopped");
@@ -181,15 +226,17 @@ Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& pr
   }
   Bracket proven = make_bracket(atlas, bounds, usable, nodes);
   if (std::optional<std::string> why = crossed(proven)) return *why;
-  if (std::optional<std::string> why = compare_orders(claimed, proven, **at_least)) return *why;
-  if (*at_least > proven.cutoff_at_least)
-    return "the census and the lower end's bound prove a lower end of " + short_number(proven.cutoff_at_least) +
-           ", not the " + short_number(**at_least) + " claimed";
+  if (std::optional<std::string> why = compare_orders(claimed, proven, *at_least)) return *why;
+  LowerEnd const proven_lower{proven.cutoff_at_least, proven.cutoff_power_of_ten};
+  if (exceeds(*at_least, proven_lower))
+    return "the census and the lower end's bound prove a lower end of " + text_of(proven_lower) + ", not the " +
+           text_of(*at_least) + " claimed";
   if (*at_most != proven.cutoff_at_most)
     return "the first ends and witnesses give an upper end of " +
            (proven.cutoff_at_most ? short_number(*proven.cutoff_at_most) : std::string("none")) +
            ", not the one claimed";
-  proven.cutoff_at_least = **at_least; // what is claimed, and proven
+  proven.cutoff_at_least = at_least->exact; // what is claimed, and proven
+  proven.cutoff_power_of_ten = at_least->power_of_ten;
   return proven;
 }
 

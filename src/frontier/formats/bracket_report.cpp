@@ -3,7 +3,8 @@
 // cutoff's two ends last, numbers past 60 digits short; and as one JSON
 // object with every number whole, which is also a certificate of the bracket:
 // the order and node budget of the bound that is its lower end, and the
-// witness of each order the census did not see (docs/certificate.md).
+// witness of each order the census did not see (docs/certificate.md). A
+// lower end past the bounds' exact integers is written 10^E.
 #include "bracket_report.hpp"
 
 #include "number_text.hpp"
@@ -11,6 +12,16 @@
 #include "witness_report.hpp"
 
 namespace frontier {
+
+namespace {
+
+// A lower end: 10^E when it is a power of ten, else the number (short in text).
+std::string lower_end_text(mpz_class const& exact, long power_of_ten, bool whole) {
+  if (power_of_ten > 0) return "10^" + std::to_string(power_of_ten);
+  return whole ? exact.get_str() : short_number(exact);
+}
+
+} // namespace
 
 std::string bracket_text(Bracket const& bracket) {
   std::string text;
@@ -24,7 +35,7 @@ std::string bracket_text(Bracket const& bracket) {
       text += short_number(entry.at_least);
     } else {
       text += " at least ";
-      text += short_number(entry.at_least);
+      text += lower_end_text(entry.at_least, entry.at_least_power_of_ten, false);
       if (entry.at_most) {
         text += ", at most ";
         text += short_number(*entry.at_most);
@@ -37,9 +48,15 @@ std::string bracket_text(Bracket const& bracket) {
   text += "the first cutoff of length ";
   text += std::to_string(bracket.length);
   text += " is at least ";
-  text += short_number(bracket.cutoff_at_least);
+  text += lower_end_text(bracket.cutoff_at_least, bracket.cutoff_power_of_ten, false);
   text += " and at most ";
-  text += bracket.cutoff_at_most ? short_number(*bracket.cutoff_at_most) : std::string("unknown");
+  if (bracket.cutoff_at_most) {
+    text += short_number(*bracket.cutoff_at_most);
+  } else {
+    std::size_t const missing = without_witness(bracket);
+    text += "unknown: " + std::to_string(missing) + (missing == 1 ? " order has" : " orders have") +
+            " neither a first end nor a witness";
+  }
   text += '\n';
   return text;
 }
@@ -63,14 +80,16 @@ std::string bracket_json(Bracket const& bracket) {
     json += pattern_text(entry.ranks);
     json += ", \"first\": ";
     json += quoted(entry.first);
-    json += ", \"at_least\": ";
-    json += quoted(entry.at_least);
+    json += ", \"at_least\": \"";
+    json += lower_end_text(entry.at_least, entry.at_least_power_of_ten, true);
+    json += '"';
     json += ", \"at_most\": ";
     json += quoted(entry.at_most);
     json += "}";
   }
-  json += "], \"cutoff_at_least\": ";
-  json += quoted(bracket.cutoff_at_least);
+  json += "], \"cutoff_at_least\": \"";
+  json += lower_end_text(bracket.cutoff_at_least, bracket.cutoff_power_of_ten, true);
+  json += '"';
   json += ", \"cutoff_at_most\": ";
   json += quoted(bracket.cutoff_at_most);
   json += ",\n \"lower_end\": ";

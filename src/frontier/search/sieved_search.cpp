@@ -47,6 +47,11 @@ SearchResult sieved_one(Ranks const& ranks, std::vector<std::uint32_t> const& pr
     ++result.designs_scanned;
     for (std::uint64_t t = 0; t < class_span && Clock::now() < deadline && !stopped(); t += piece) {
       for (std::uint64_t found : scan.candidates(t, t + piece, passes)) {
+        // Each certificate divides every member by the primes to 2^24: for
+        // members of tens of thousands of digits, seconds. The time is
+        // looked at before each, or a piece with many candidates would
+        // overrun it by minutes.
+        if (Clock::now() >= deadline || stopped()) break;
         mpz_class const end = design.residue + design.modulus * found + static_cast<unsigned long>(k);
         if (limits.below && end >= *limits.below) break;
         ++result.blocks_factored;
