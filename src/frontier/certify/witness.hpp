@@ -60,6 +60,11 @@ std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::
 // The sieving bound of certify_sieved in the witness search, and the
 // largest a witness may claim (its primorial, 2^26 · 1.44 bits, is 12 MiB).
 inline constexpr std::uint64_t search_sieved_to = std::uint64_t{1} << 24;
+// The most decimal digits of a witness's end and members, in a file and in
+// the sieved search (which passes over larger blocks), so that every
+// witness certified is read back: the witnesses of length 7 below 10^21100
+// with room to spare, whose certificates cost seconds.
+inline constexpr std::size_t max_witness_digits = 40000;
 inline constexpr std::uint64_t max_sieved_to = max_rough_bound;
 
 // A sieved member's rest, value / ∏ p^a over its factors, or 0 when that is

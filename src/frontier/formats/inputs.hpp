@@ -84,11 +84,6 @@ std::variant<JsonValue, std::string> read_json_file(std::string const& path);
 // above the residue bounds and members of any length it handles.
 inline constexpr std::size_t max_number_digits = 20000;
 
-// The most decimal digits of a witness's end and members: past where lemma 6
-// separates members with 2^24 as its B (about 36000 digits), so that every
-// witness the sieved search certifies is read back.
-inline constexpr std::size_t max_witness_digits = 40000;
-
 // A whole number written as a JSON number or a string of decimal digits
 // (at most most_digits of them), or nothing.
 std::optional<mpz_class> whole_number(JsonValue const* value, std::size_t most_digits = max_number_digits);

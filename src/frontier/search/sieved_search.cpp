@@ -54,6 +54,7 @@ SearchResult sieved_one(Ranks const& ranks, std::vector<std::uint32_t> const& pr
         if (Clock::now() >= deadline || stopped()) break;
         mpz_class const end = design.residue + design.modulus * found + static_cast<unsigned long>(k);
         if (limits.below && end >= *limits.below) break;
+        if (mpz_sizeinbase(end.get_mpz_t(), 10) > max_witness_digits) break; // a witness no file would take
         ++result.blocks_factored;
         std::optional<Witness> witness;
         try {

@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""A shipped bracket (docs/bracket-6.json, docs/bracket-7.json) against both
+checkers: orvane-frontier --check holds it; the second checker confirms the
+census and every witness and names the lower end, which its own arguments do
+not reach (length 6: its weaker residue argument; length 7: a bound in
+certified logarithms, rechecked by scripts/recheck_lower_end.py instead).
+Standard output, standard error and status exactly.
+
+Usage: shipped_bracket_test.py ORVANE FRONTIER RECHECK BRACKET
+"""
+
+import json
+import subprocess
+import sys
+
+ORVANE, FRONTIER, RECHECK, BRACKET = sys.argv[1:5]
+with open(BRACKET, encoding="utf-8") as file:
+    LENGTH = json.load(file)["length"]
+# The ends, and what the second checker cannot confirm, of each bracket shipped.
+SHIPPED = {
+    6: ("at least 4.431·10^1125 and at most 1.942·10^3494",
+        "the lower end 4.431·10^1125: the residue argument does not bound [0, 1, 2, 3, 5, 4] that far with m = 1, 4, 5 "
+        "(mod 6)"),
+    7: ("at least 10^200505154 and at most unknown",
+        "the lower end 10^200505154: a bound in certified logarithms, which scripts/recheck_lower_end.py rechecks"),
+}
+ENDS, UNCONFIRMED = SHIPPED[LENGTH]
+cases = [
+    ("--check", [FRONTIER, "--check", BRACKET],
+     ("the bracket holds: the first cutoff of length %d is %s\n" % (LENGTH, ENDS), "", 0)),
+    ("the second checker", [sys.executable, RECHECK, BRACKET, "--orvane", ORVANE],
+     ("not confirmed: %s\nthe rest holds: the first cutoff of length %d would be %s\n" % (UNCONFIRMED, LENGTH, ENDS),
+      "", 3)),
+]
+failures = []
+for what, arguments, wanted in cases:
+    done = subprocess.run(arguments, capture_output=True, text=True, timeout=1200, check=False)
+    got = (done.stdout, done.stderr, done.returncode)
+    if got != wanted:
+        failures.append("%s:\n  got    %r\n  wanted %r" % (what, got, wanted))
+if failures:
+    sys.stderr.write("\n".join(failures) + "\n")
+    sys.exit(1)
+print("the bracket of length %d holds for both checkers" % LENGTH)
