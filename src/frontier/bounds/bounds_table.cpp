@@ -62,9 +62,21 @@ PatternBound unsearched_bound(std::size_t k, mpz_class const& reach) {
   return bound;
 }
 
+bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& exact_b, long power_b) {
+  auto const digits = [](mpz_class const& n) { return n.get_str().size(); };
+  if (power_a > 0 && power_b > 0) return power_a > power_b;
+  if (power_a > 0) return digits(exact_b) <= static_cast<std::size_t>(power_a); // 10^E > n: n has at most E digits
+  if (power_b == 0) return exact_a > exact_b;
+  // exact_a > 10^power_b: more than power_b + 1 digits, or that many and not 10^power_b itself
+  std::size_t const d = digits(exact_a);
+  if (d != static_cast<std::size_t>(power_b) + 1) return d > static_cast<std::size_t>(power_b) + 1;
+  mpz_class ten;
+  mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(power_b));
+  return exact_a > ten;
+}
+
 bool power_passes(PatternBound const& bound) {
-  // below < 10^digits(below) ≤ 10^power_of_ten when power_of_ten ≥ digits(below)
-  return bound.power_of_ten > 0 && static_cast<std::size_t>(bound.power_of_ten) >= bound.below.get_str().size();
+  return bound.power_of_ten > 0 && lower_end_exceeds(0, bound.power_of_ten, bound.below, 0);
 }
 
 void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply) {

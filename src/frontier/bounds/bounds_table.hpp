@@ -119,6 +119,11 @@ void set_cutoff(BoundsTable& table);
 // Whether 10^power_of_ten passes the pattern's exact bound.
 bool power_passes(PatternBound const& bound);
 
+// Whether the lower end a (10^power_a when power_a > 0, else exact_a) is
+// larger than the lower end b; exact where the powers are too large to
+// write out (compared by the digits of the exact one).
+bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& exact_b, long power_b);
+
 // The pattern's bound with its search's bound, when a bound in logarithms
 // from `supply` passes it.
 void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply);

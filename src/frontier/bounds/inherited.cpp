@@ -32,15 +32,8 @@ namespace {
 // Whether bound a is larger than bound b, each the larger of its exact
 // bound and its power of ten.
 bool larger(PatternBound const& a, PatternBound const& b) {
-  bool const power_a = power_passes(a), power_b = power_passes(b);
-  if (power_a && power_b) return a.power_of_ten > b.power_of_ten;
-  if (!power_a && !power_b) return a.below > b.below;
-  auto const digits = [](mpz_class const& n) { return static_cast<long>(n.get_str().size()); };
-  if (power_a) return a.power_of_ten >= digits(b.below); // 10^E > n exactly when n has at most E digits
-  mpz_class ten;                                         // a exact, b a power of ten
-  if (digits(a.below) != b.power_of_ten + 1) return digits(a.below) > b.power_of_ten + 1;
-  mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(b.power_of_ten));
-  return a.below > ten;
+  return lower_end_exceeds(a.below, power_passes(a) ? a.power_of_ten : 0, b.below,
+                           power_passes(b) ? b.power_of_ten : 0);
 }
 
 std::string ranks_text(Ranks const& ranks) {

@@ -12,27 +12,6 @@
 
 namespace frontier {
 
-namespace {
-
-std::size_t digits(mpz_class const& n) { return n.get_str().size(); }
-
-// n < 10^e: n has at most e digits.
-bool below_power(mpz_class const& n, long e) { return e > 0 && digits(n) <= static_cast<std::size_t>(e); }
-
-} // namespace
-
-bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& exact_b, long power_b) {
-  if (power_a > 0 && power_b > 0) return power_a > power_b;
-  if (power_a > 0) return below_power(exact_b, power_a);
-  if (power_b == 0) return exact_a > exact_b;
-  // exact_a > 10^power_b: more than power_b + 1 digits, or that many and not 10^power_b itself
-  std::size_t const d = digits(exact_a);
-  if (d != static_cast<std::size_t>(power_b) + 1) return d > static_cast<std::size_t>(power_b) + 1;
-  mpz_class ten;
-  mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(power_b));
-  return exact_a > ten;
-}
-
 Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses,
                      std::uint64_t nodes) {
   Bracket bracket;
@@ -51,7 +30,7 @@ Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::m
       entry.at_most = *entry.first;
     } else {
       entry.at_least = std::max<mpz_class>(bound.below, atlas.n + 1);
-      if (below_power(entry.at_least, bound.power_of_ten)) // the bound in logarithms passes it
+      if (lower_end_exceeds(0, bound.power_of_ten, entry.at_least, 0)) // the bound in logarithms passes it
         entry.at_least_power_of_ten = bound.power_of_ten;
       auto const witness = witnesses.find(entry.ranks);
       if (witness != witnesses.end()) {

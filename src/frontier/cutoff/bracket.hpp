@@ -43,11 +43,6 @@ struct Bracket {
 Bracket make_bracket(CensusAtlas const& atlas, BoundsTable const& bounds, std::map<Ranks, Witness> const& witnesses,
                      std::uint64_t nodes);
 
-// Whether the lower end a (10^power_a when power_a > 0, else exact_a) is
-// larger than the lower end b; exact where the powers are too large to
-// write out.
-bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& exact_b, long power_b);
-
 // How many orders have neither a first end nor a witness.
 std::size_t without_witness(Bracket const& bracket);
 
