@@ -144,6 +144,25 @@ class Gp:
             return next((name for (r, name), line in zip(rests, each) if line.strip() != "1"), rests[0][1])
         return None
 
+    def small_primes(self, blocks):
+        """For each (end, k, B), each member's primes up to B: the primes of
+        its gcd with the product of the primes up to B, factored by gp. One gcd
+        of that product with the product of every member first, so that each
+        member's own gcd is with the few primes of the whole batch."""
+        by_bound = {}
+        for end, k, bound in sorted(set(blocks)):
+            by_bound.setdefault(bound, []).append((end, k))
+        result = {}
+        for bound, ends in by_bound.items():
+            lines = ["E = [%s]; K = [%s];" % (", ".join(str(e) for e, _ in ends), ", ".join(str(k) for _, k in ends)),
+                     "G = gcd(prod(i = 1, #E, prod(j = 0, K[i] - 1, E[i] - j)), vecprod(primes([2, %d])));" % bound,
+                     "for(i = 1, #E, for(j = 0, K[i] - 1, print(Vec(factor(gcd(E[i] - j, G))[,1]))));"]
+            out = iter(self.run(lines))
+            for end, k in ends:
+                last_first = [sorted(map(int, re.findall(r"\d+", next(out)))) for _ in range(k)]
+                result[(end, k, bound)] = last_first[::-1]
+        return result
+
     def factorisations(self, numbers):
         """Each number's primes with exponents, every prime proven by isprime."""
         numbers = sorted(set(numbers))
@@ -238,6 +257,51 @@ def refuse_costly_proofs(cert):
     if len(found) > MOST_LONG_PRIMES:
         raise Refused("the file asks to prove %d primes of more than %d digits, more than the %d a file may"
                       % (len(found), LONG_PRIME_DIGITS, MOST_LONG_PRIMES))
+
+
+def is_sieved_by_bound(item):
+    return isinstance(item, dict) and "members" not in item and "sieved_to" in item
+
+
+def with_members(items, k, gp):
+    """The blocks of a list, a sieved block named by its end and bound alone
+    ({"ranks", "end", "sieved_to"}) given its members: each member's primes up
+    to the bound (from gp), their exponents, and then its rest, or its totient
+    when nothing rests. What they claim is checked later as for any block."""
+    named = []
+    for item in items:
+        if not is_sieved_by_bound(item):
+            continue
+        if set(item) != {"ranks", "end", "sieved_to"}:
+            raise Refused("a sieved block named by its bound has \"ranks\", \"end\" and \"sieved_to\"")
+        end = whole(item["end"], "a block's end", MAX_WITNESS_DIGITS)
+        bound = whole(item["sieved_to"], "a sieving bound")
+        if bound < 2 or bound > MAX_SIEVED_TO or end < k:
+            raise Refused("the block at %d: its sieving bound is not 2 to 2^26, or it starts below 1" % end)
+        named.append((end, k, bound))
+    primes = gp.small_primes(named) if named else {}
+    blocks = []
+    for item in items:
+        if not is_sieved_by_bound(item):
+            blocks.append(item)
+            continue
+        end, bound = int(item["end"]), int(item["sieved_to"])
+        members = []
+        for i, member_primes in enumerate(primes[(end, k, bound)]):
+            value = end - (k - 1 - i)
+            rest, factors = value, []
+            for p in member_primes:
+                a = 0
+                while rest % p == 0:
+                    rest //= p
+                    a += 1
+                factors.append([p, a])
+            if rest == 1:
+                members.append({"value": value, "factors": factors, "phi": totient(factors)})
+            else:
+                members.append({"value": value, "factors": factors, "sieved_to": bound})
+        blocks.append({"ranks": item["ranks"], "end": item["end"], "members": members})
+    return blocks
 
 
 def read_block(item, k, gp_primes, may_tie=False, rough=None):
@@ -556,23 +620,23 @@ def recheck(cert, orvane, gp):
             raise Refused("%s is costly twice, or too short" % (list(ranks),))
         first = None
         if entry["first"] is not None and entry["first"].get("end") is not None:
-            first = read_block(entry["first"], k, gp_primes, rough=rough)
+            first = read_block(with_members([entry["first"]], k, gp)[0], k, gp_primes, rough=rough)
             if first[1] != ranks:
                 raise Refused("the first block of %s has another order" % (list(ranks),))
         costly[ranks] = (entry, first)
     factored = {}
-    for item in cert["factored"]:
+    for item in with_members(cert["factored"], k, gp):
         end, order = read_block(item, k, gp_primes, may_tie=True, rough=rough)
         if end in factored:
             raise Refused("the block at %d is factored twice" % end)
         factored[end] = order
     census = {}
-    for item in cert["census"]:
+    for item in with_members(cert["census"], k, gp):
         end, order = read_block(item, k, gp_primes, rough=rough)
         if order in census or end > census_to:
             raise Refused("the census lists %s twice or past its reach" % (list(order),))
         census[order] = end
-    others = one_block_an_order(cert["others"], k, gp_primes, rough, "other blocks")
+    others = one_block_an_order(with_members(cert["others"], k, gp), k, gp_primes, rough, "other blocks")
     prove(gp, gp_primes, rough)
     if set(costly) & set(census) or set(costly) & set(others) or set(census) & set(others):
         raise Refused("an order is placed twice")
@@ -708,7 +772,7 @@ def recheck_bracket(cert, orvane, gp):
             raise Refused("the lower end's bound asks for more than 2000000 nodes of search")
 
     gp_primes, rough = [], []
-    witnesses = one_block_an_order(cert["witnesses"], k, gp_primes, rough, "witnesses")
+    witnesses = one_block_an_order(with_members(cert["witnesses"], k, gp), k, gp_primes, rough, "witnesses")
     prove(gp, gp_primes, rough)
 
     # The census to its reach: every order's first end, or none there.

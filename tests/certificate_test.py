@@ -130,6 +130,26 @@ with tempfile.TemporaryDirectory() as scratch:
         expect(what + ": --check refuses", (out, err.startswith("orvane-frontier: error: '"), status), ("", True, 1))
         expect(what + ": recheck refuses", (status2, err2.startswith("recheck: refused: ")), (1, True))
 
+    def by_bound(cert):  # every other block named by its end and a sieving bound alone, its members derived
+        cert["others"] = [{"ranks": b["ranks"], "end": b["end"], "sieved_to": 1 << 24} for b in cert["others"]]
+        return cert
+
+    def by_bound_misordered(cert):
+        ranks = cert["others"][0]["ranks"]
+        ranks[0], ranks[1] = ranks[1], ranks[0]
+        return cert
+
+    named = by_bound(copy.deepcopy(four))
+    mine, second = check(named)
+    expect("--check of blocks named by their bound", mine,
+           ("the certificate holds: the first cutoff of length 4 is 185910725\n", "", 0))
+    expect("recheck of blocks named by their bound", second,
+           ("confirmed: the first cutoff of length 4 is 185910725\n", "", 0))
+    (out, err, status), (out2, err2, status2) = check(by_bound_misordered(named))
+    expect("a block named by its bound in another order: --check refuses",
+           (out, err.startswith("orvane-frontier: error: '"), status), ("", True, 1))
+    expect("a block named by its bound in another order: recheck refuses",
+           (status2, err2.startswith("recheck: refused: ")), (1, True))
 
     def factored(cert, end):
         return next(b for b in cert["factored"] if b["end"] == str(end))

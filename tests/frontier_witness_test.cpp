@@ -13,6 +13,7 @@
 #include "support/program.hpp"
 #include "thirds.hpp"
 #include "witness.hpp"
+#include "witness_report.hpp"
 #include "witness_search.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -259,6 +261,71 @@ TEST(Witnesses, ASievedCertificateAgreesWithTheFactorisationAndRefusesWrongClaim
   EXPECT_EQ(frontier::refute_witness(tie, 6), "a tie needs every member factored completely");
 }
 
+bool same_members(frontier::Witness const& a, frontier::Witness const& b) {
+  if (a.members.size() != b.members.size()) return false;
+  for (std::size_t i = 0; i < a.members.size(); ++i) {
+    frontier::FactoredMember const &x = a.members[i], &y = b.members[i];
+    if (x.value != y.value || x.factors != y.factors || x.phi != y.phi || x.rest != y.rest ||
+        x.sieved_to != y.sieved_to)
+      return false;
+  }
+  return true;
+}
+
+std::variant<std::optional<frontier::Witness>, std::string> read_text(std::string const& text, std::size_t k,
+                                                                      frontier::MayBe may_be) {
+  return frontier::read_witness(std::get<frontier::JsonValue>(frontier::parse_json(text)), k, may_be);
+}
+
+// A sieved witness is written as its end and bound alone, and its reader
+// derives the same members again; a witness that names a factor past B, or a
+// tie, keeps its members. What the short form claims is checked as ever.
+TEST(Witnesses, ASievedWitnessIsWrittenByItsBoundAndItsMembersDerivedAgain) {
+  frontier::PariSession const pari;
+  std::optional<frontier::Witness> const good =
+      frontier::certify_sieved(mpz_class("459696172287347701839462334"), 6, std::uint64_t{1} << 24);
+  ASSERT_TRUE(good);
+  std::string const json = frontier::witness_json(*good);
+  EXPECT_EQ(json, "{\"ranks\": [1, 0, 5, 2, 4, 3], \"end\": \"459696172287347701839462334\", \"sieved_to\": 16777216}");
+  auto const read = read_text(json, 6, frontier::MayBe::block);
+  ASSERT_TRUE(std::holds_alternative<std::optional<frontier::Witness>>(read)) << std::get<std::string>(read);
+  EXPECT_TRUE(same_members(*std::get<std::optional<frontier::Witness>>(read), *good));
+
+  frontier::Witness past_bound = *good; // a factored member's prime 116953 above a bound of 100000
+  for (frontier::FactoredMember& member : past_bound.members)
+    if (member.sieved_to != 0) member.sieved_to = 100000;
+  EXPECT_NE(frontier::witness_json(past_bound).find("\"members\""), std::string::npos);
+  std::optional<frontier::Witness> const full = frontier::certify_block(good->end, 6);
+  ASSERT_TRUE(full);
+  EXPECT_NE(frontier::witness_json(*full).find("\"members\""), std::string::npos);
+
+  std::string const end = "\"end\": \"459696172287347701839462334\"";
+  struct Case {
+    std::string text;
+    frontier::MayBe may_be;
+    char const* why;
+  } const cases[] = {
+      {"{\"ranks\": [0, 1, 5, 2, 4, 3], " + end + ", \"sieved_to\": 16777216}", frontier::MayBe::block,
+       "the block of [0, 1, 5, 2, 4, 3] at 459696172287347701839462334 is wrong: lemma 6's bounds of the totients do "
+       "not prove the order claimed"},
+      {"{\"ranks\": [1, 0, 5, 2, 4, 3], " + end + ", \"sieved_to\": 1}", frontier::MayBe::block,
+       "[1, 0, 5, 2, 4, 3]: a sieved witness has \"sieved_to\" from 2 to 67108864"},
+      {"{\"ranks\": [1, 0, 5, 2, 4, 3], " + end + ", \"sieved_to\": 67108865}", frontier::MayBe::block,
+       "[1, 0, 5, 2, 4, 3]: a sieved witness has \"sieved_to\" from 2 to 67108864"},
+      {"{\"ranks\": null, " + end + ", \"sieved_to\": 16777216}", frontier::MayBe::tie,
+       "a sieved witness proves an order, never a tie"},
+      {"{\"ranks\": [1, 0, 5, 2, 4, 3], \"end\": \"5\", \"sieved_to\": 16777216}", frontier::MayBe::block,
+       "[1, 0, 5, 2, 4, 3] at 5: the block would start below 1"},
+      {"{\"ranks\": [1, 0, 5, 2, 4, 3], " + end + "}", frontier::MayBe::block,
+       "[1, 0, 5, 2, 4, 3]: a witness needs \"end\" and \"members\" (or \"sieved_to\")"},
+  };
+  for (Case const& c : cases) {
+    auto const refused = read_text(c.text, 6, c.may_be);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << c.text;
+    EXPECT_EQ(std::get<std::string>(refused), c.why) << c.text;
+  }
+}
+
 // Nesting is counted outside strings, before the parser runs; a long flat
 // list is one level (and reads in time linear in its length).
 TEST(JsonFiles, NestingIsLimitedAndCountedOutsideStrings) {
@@ -296,7 +363,8 @@ TEST(JsonFiles, LongPrimesAreCountedBeforeAnyProof) {
 }
 
 // A witness of length 7 found by the sieved search, its members of 21094
-// digits, is read back from a --known file and certified again; an end past
+// digits, is read back from a --known file and certified again, and named by
+// its end and bound alone it reads back to the same members; an end past
 // the witnesses' limit is refused as that, not as a missing field.
 TEST(JsonFiles, WitnessesPastTwentyThousandDigitsAreReadBack) {
   frontier::PariSession const pari;
@@ -306,6 +374,13 @@ TEST(JsonFiles, WitnessesPastTwentyThousandDigitsAreReadBack) {
   ASSERT_EQ(witnesses.size(), 1u);
   EXPECT_EQ(witnesses[0].ranks, (frontier::Ranks{0, 1, 3, 2, 6, 5, 4}));
   EXPECT_EQ(witnesses[0].end.get_str().size(), 21094u);
+  auto const derived = frontier::read_witnesses(FIXTURES_DIR "/frontier/witness-7-21094-digits-by-bound.json");
+  ASSERT_TRUE(std::holds_alternative<std::vector<frontier::Witness>>(derived)) << std::get<std::string>(derived);
+  ASSERT_EQ(std::get<std::vector<frontier::Witness>>(derived).size(), 1u);
+  EXPECT_TRUE(same_members(std::get<std::vector<frontier::Witness>>(derived)[0], witnesses[0]));
+  std::ifstream by_bound(FIXTURES_DIR "/frontier/witness-7-21094-digits-by-bound.json");
+  std::string const text((std::istreambuf_iterator<char>(by_bound)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("[" + frontier::witness_json(witnesses[0]) + "]", text); // as the search writes it
 
   std::string const long_end =
       "{\"ranks\": [0, 1], \"end\": \"1" + std::string(frontier::max_witness_digits, '0') + "\", \"members\": []}";

@@ -199,10 +199,9 @@ TotientRange totient_range(FactoredMember const& member) {
   return {num, den, known * (member.rest - 1)};
 }
 
-std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::uint64_t B) {
-  if (B < 2 || B > max_sieved_to) return std::nullopt;
-  Witness witness{{}, end, {}};
-  std::vector<TotientRange> ranges;
+std::optional<std::vector<FactoredMember>> sieved_members(mpz_class const& end, std::size_t k, std::uint64_t B) {
+  if (B < 2 || B > max_sieved_to || end < mpz_class(static_cast<unsigned long>(k))) return std::nullopt;
+  std::vector<FactoredMember> members;
   for (std::size_t i = 0; i < k; ++i) {
     FactoredMember member{end - static_cast<unsigned long>(k - 1 - i), {}, 0};
     mpz_class const divisors = small_radical(member.value, B);
@@ -220,13 +219,33 @@ std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::
       member.phi = totient(member.factors);
     else
       member.sieved_to = B;
-    ranges.push_back(totient_range(member));
-    witness.members.push_back(std::move(member));
+    members.push_back(std::move(member));
   }
+  return members;
+}
+
+std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::uint64_t B) {
+  std::optional<std::vector<FactoredMember>> members = sieved_members(end, k, B);
+  if (!members) return std::nullopt;
+  std::vector<TotientRange> ranges;
+  for (FactoredMember const& member : *members) ranges.push_back(totient_range(member));
   std::optional<Ranks> ranks = order_of_ranges(ranges);
   if (!ranks) return std::nullopt;
-  witness.ranks = std::move(*ranks);
-  return witness;
+  return Witness{std::move(*ranks), end, std::move(*members)};
+}
+
+std::uint64_t sieved_bound(Witness const& witness) {
+  std::uint64_t B = 0;
+  for (FactoredMember const& member : witness.members) {
+    if (member.sieved_to == 0) continue;
+    if (B != 0 && member.sieved_to != B) return 0;
+    B = member.sieved_to;
+  }
+  if (B == 0 || witness.ranks.empty()) return 0;
+  for (FactoredMember const& member : witness.members)
+    for (auto const& [p, a] : member.factors)
+      if (p > static_cast<unsigned long>(B)) return 0;
+  return B;
 }
 
 std::optional<Ranks> order_of(std::vector<mpz_class> const& values) {

@@ -57,6 +57,16 @@ std::optional<Witness> certify_block(mpz_class const& end, std::size_t k);
 // (members with rest 1 exactly), or nothing when two ranges overlap.
 std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::uint64_t B);
 
+// The members of certify_sieved's block, whatever order their ranges prove:
+// nothing when B is out of range, the block starts below 1 or a prime is not
+// proven. A witness file may name a sieved block by its end and B alone, and
+// its reader derives the members here and checks them as any others.
+std::optional<std::vector<FactoredMember>> sieved_members(mpz_class const& end, std::size_t k, std::uint64_t B);
+
+// The B from which certify_sieved derives this witness again (its sieved
+// members all sieved to B, every factor at most B, an order), or 0.
+std::uint64_t sieved_bound(Witness const& witness);
+
 // The sieving bound of certify_sieved in the witness search, and the
 // largest a witness may claim (its primorial, 2^26 · 1.44 bits, is 12 MiB).
 inline constexpr std::uint64_t search_sieved_to = std::uint64_t{1} << 24;

@@ -109,6 +109,24 @@ std::optional<Ranks> read_ranks(JsonValue const* value) {
 
 namespace {
 
+// A sieved witness named by its end and B alone: its members derived (each
+// one's primes up to B, proven prime, and the rest), to be checked as any
+// others. It claims an order, never a tie.
+std::variant<Witness, std::string> sieved_witness_of(Ranks const& ranks, mpz_class const& end,
+                                                     JsonValue const& sieved_to) {
+  std::optional<mpz_class> B = whole_number(&sieved_to);
+  if (!B || *B < 2 || *B > max_sieved_to)
+    return pattern_text(ranks) + ": a sieved witness has \"sieved_to\" from 2 to " + std::to_string(max_sieved_to);
+  if (ranks.empty()) return std::string("a sieved witness proves an order, never a tie");
+  if (end < static_cast<unsigned long>(ranks.size()))
+    return pattern_text(ranks) + " at " + short_number(end) + ": the block would start below 1";
+  std::optional<std::vector<FactoredMember>> members = sieved_members(end, ranks.size(), B->get_ui());
+  if (!members)
+    return pattern_text(ranks) + " at " + short_number(end) + ": a prime up to " + B->get_str() +
+           " of its members is not proven prime";
+  return Witness{ranks, end, std::move(*members)};
+}
+
 // The numbers of a witness object, not yet checked; a tie (null ranks) only where allowed.
 std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie) {
   JsonValue const* ranks_value = value.member("ranks");
@@ -121,7 +139,8 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
   if (!end && whole_number(value.member("end"), std::string::npos))
     return pattern_text(*ranks) + ": its end has more than " + std::to_string(max_witness_digits) +
            " digits, past the reach of the witnesses' certificates";
-  if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\"";
+  if (end && !members && value.member("sieved_to")) return sieved_witness_of(*ranks, *end, *value.member("sieved_to"));
+  if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\" (or \"sieved_to\")";
   if ((!ranks->empty() && members->size() != ranks->size()) || members->size() > max_pattern_length)
     return pattern_text(*ranks) + " at " + short_number(*end) + ": " + std::to_string(members->size()) +
            " members, not one for each rank";

@@ -1,5 +1,7 @@
 // Witnesses as text and as JSON: every member with its factorisation and its
-// totient, big integers as decimal digits (JSON strings).
+// totient, big integers as decimal digits (JSON strings); a sieved witness in
+// JSON as its end and sieving bound alone, from which a reader derives its
+// members again (a tenth of the size, and nothing taken on trust).
 #include "witness_report.hpp"
 
 #include "pattern_text.hpp"
@@ -53,6 +55,12 @@ std::string witness_json(Witness const& witness) {
   json += witness.ranks.empty() ? std::string("null") : pattern_text(witness.ranks); // null: a tie
   json += ", \"end\": \"";
   json += witness.end.get_str();
+  if (std::uint64_t const B = sieved_bound(witness); B != 0) { // the members are derived again from end and B
+    json += "\", \"sieved_to\": ";
+    json += std::to_string(B);
+    json += "}";
+    return json;
+  }
   json += "\", \"members\": [";
   for (std::size_t i = 0; i < witness.members.size(); ++i) {
     FactoredMember const& member = witness.members[i];
