@@ -167,6 +167,14 @@ void bind_frontier(py::module_& module) {
     Watch watch{py::none()};
     return block_dict(released([&] { return of::certify(length, e, watch.control(1)); }));
   });
+  m.def("certify_sieved", [](py::object k, py::object end, py::object sieved_to) {
+    std::size_t const length = length_of(k);
+    mpz_class const e = mpz_of(end, "end");
+    mpz_class const B = mpz_of(sieved_to, "sieved_to");
+    if (!B.fits_ulong_p()) throw py::value_error("the sieving bound must be 2 to 2^26");
+    Watch watch{py::none()};
+    return block_dict(released([&] { return of::certify_sieved(length, e, B.get_ui(), watch.control(1)); }));
+  });
   m.def("refute", [](py::object block) {
     of::Block const b = block_of(block);
     Watch watch{py::none()};

@@ -101,6 +101,14 @@ struct Block {
 // factor could not be proven prime. Throws std::invalid_argument for a bad k or end.
 std::optional<Block> certify(std::size_t k, mpz_class const& end, Control const& control = {});
 
+// The block ending at `end` certified from each member's primes up to
+// sieved_to alone (2 to 2^26, each prime proven; the rest shown free of them)
+// and lemma 6's exact bounds of the totients: the block with the order they
+// prove, or nothing when two bounds overlap (or a prime is not proven).
+// Members of up to 40000 digits. Throws std::invalid_argument for a bad k, end or bound.
+std::optional<Block> certify_sieved(std::size_t k, mpz_class const& end, std::uint64_t sieved_to,
+                                    Control const& control = {});
+
 // Checks every claim of a block from its own numbers: the first that fails, or nothing.
 std::optional<std::string> refute(Block const& block, Control const& control = {});
 

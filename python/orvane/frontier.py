@@ -232,14 +232,23 @@ def bounds(k: int, nodes: int = DEFAULT_NODES, threads: Optional[int] = None, pr
     return [Bound(**b) for b in _frontier.bounds(k, nodes, threads, progress)]
 
 
-def certify(pattern_or_length: Union[Pattern, int], end: int) -> Optional[Block]:
+def certify(pattern_or_length: Union[Pattern, int], end: int, sieved_to: int = 0) -> Optional[Block]:
     """The block of that length (or the pattern's length) ending at `end`,
     certified; with a pattern, ValueError when the block has another order.
-    None when a factor could not be proven prime."""
+    None when a factor could not be proven prime. With sieved_to = B (2 to
+    2^26): certified from each member's primes up to B and lemma 6's bounds of
+    the totients, as `--sieved` does (members of up to 40000 digits); None
+    when those bounds prove no order."""
+
+    def certified(k: int) -> Optional[Block]:
+        if sieved_to:
+            return _block(_frontier.certify_sieved(k, end, sieved_to))
+        return _block(_frontier.certify(k, end))
+
     if isinstance(pattern_or_length, int) and not isinstance(pattern_or_length, bool):
-        return _block(_frontier.certify(pattern_or_length, end))
+        return certified(pattern_or_length)
     wanted = _ranks(pattern_or_length)
-    block = _block(_frontier.certify(len(wanted), end))
+    block = certified(len(wanted))
     if block is not None and block.ranks != wanted:
         raise ValueError(f"the block ending at {end} has the order {block.ranks}, not {wanted}")
     return block
@@ -249,9 +258,37 @@ def _ranks(pattern: Pattern) -> Tuple[int, ...]:
     return _frontier.pattern(pattern)
 
 
+def _whole(value: Union[int, str]) -> int:
+    """A whole number of a witness file (a decimal string, or an int) as an
+    int, whatever its length: CPython refuses to read more than 4300 digits at
+    once by default, so longer strings are read in pieces."""
+    if isinstance(value, int):
+        return value
+    text = str(value)
+    if not (text.isascii() and text.isdigit()):
+        raise ValueError(f"{text[:60]!r} is not a whole number")
+    n = 0
+    for start in range(0, len(text), 4000):
+        piece = text[start:start + 4000]
+        n = n * 10 ** len(piece) + int(piece)
+    return n
+
+
 def refute(block: Union[Block, dict]) -> Optional[str]:
     """Checks every claim of a block again from its own numbers (products,
-    primality proofs, totients, order): the first that fails, or None."""
+    primality proofs, totients, order): the first that fails, or None. A block
+    of a witness file named by its end and sieving bound alone ({"ranks",
+    "end", "sieved_to"}) has its members derived again first."""
+    if isinstance(block, dict) and "members" not in block and "sieved_to" in block:
+        ranks = block.get("ranks")
+        if ranks is None:
+            return "a sieved witness proves an order, never a tie"
+        derived = _frontier.certify_sieved(len(ranks), _whole(block["end"]), _whole(block["sieved_to"]))
+        if derived is None:
+            return "lemma 6's bounds of the totients prove no order"
+        if tuple(derived["ranks"]) != tuple(ranks):
+            return "lemma 6's bounds of the totients do not prove the order claimed"
+        return _frontier.refute(derived)
     if isinstance(block, Block):
         d: Dict[str, Any] = {
             "ranks": block.ranks,
@@ -263,13 +300,13 @@ def refute(block: Union[Block, dict]) -> Optional[str]:
     else:
         d = {
             "ranks": block.get("ranks"),
-            "end": int(block["end"]),
+            "end": _whole(block["end"]),
             "members": [
                 {
-                    "value": int(m["value"]),
-                    "factors": [(int(p), int(a)) for p, a in m["factors"]],
-                    "phi": int(m["phi"]) if m.get("phi") is not None else None,
-                    "sieved_to": int(m.get("sieved_to", 0)),
+                    "value": _whole(m["value"]),
+                    "factors": [(_whole(p), _whole(a)) for p, a in m["factors"]],
+                    "phi": _whole(m["phi"]) if m.get("phi") is not None else None,
+                    "sieved_to": _whole(m.get("sieved_to", 0)),
                 }
                 for m in block["members"]
             ],

@@ -17,6 +17,7 @@ from orvane import frontier
 ORVANE = os.environ["ORVANE"]
 FRONTIER = os.environ["ORVANE_FRONTIER"]
 DOCS = os.environ["ORVANE_DOCS"]
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
 C5 = 274111356437750824001083012444029198723461269297270734908
 
 
@@ -184,6 +185,23 @@ def test_a_witness_is_certified_again_from_scratch():
     wrong = block.to_dict()
     wrong["members"][2]["phi"] = str(int(wrong["members"][2]["phi"]) + 2)
     assert frontier.refute(wrong) is not None
+
+
+def test_a_sieved_witness_named_by_its_bound_is_derived_and_checked_again():
+    with open(os.path.join(FIXTURES, "frontier", "witness-7-21094-digits-by-bound.json")) as file:
+        named = json.load(file)[0]
+    assert frontier.refute(named) is None  # its end of 21094 digits read past CPython's 4300
+    end = 0
+    for digit in named["end"].encode():
+        end = end * 10 + digit - 48
+    block = frontier.certify(named["ranks"], end, sieved_to=named["sieved_to"])
+    assert block is not None and all(m.sieved_to == 1 << 24 for m in block.members)
+    assert frontier.refute(block) is None
+    for ranks, why in [((0, 1, 3, 2, 6, 4, 5), "lemma 6's bounds of the totients do not prove the order claimed"),
+                       (None, "a sieved witness proves an order, never a tie")]:
+        assert frontier.refute(dict(named, ranks=ranks)) == why
+    with pytest.raises(ValueError):
+        frontier.certify(7, end, sieved_to=1)
 
 
 def test_the_cutoff_of_length_4_equals_the_command_line(tmp_path):

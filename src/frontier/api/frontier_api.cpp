@@ -170,6 +170,23 @@ std::optional<Block> certify(std::size_t k, mpz_class const& end, Control const&
   return result;
 }
 
+std::optional<Block> certify_sieved(std::size_t k, mpz_class const& end, std::uint64_t sieved_to,
+                                    Control const& control) {
+  require_length(k);
+  if (end < k)
+    throw std::invalid_argument("a block of length " + std::to_string(k) + " ends at " + std::to_string(k) +
+                                " or later, not at " + end.get_str());
+  if (mpz_sizeinbase(end.get_mpz_t(), 10) > ::frontier::max_witness_digits)
+    throw std::invalid_argument("the end has more than " + std::to_string(::frontier::max_witness_digits) + " digits");
+  if (sieved_to < 2 || sieved_to > ::frontier::max_sieved_to)
+    throw std::invalid_argument("the sieving bound must be 2 to " + std::to_string(::frontier::max_sieved_to));
+  std::optional<Block> result;
+  run_on_frontier_thread(control, [&](Job&) {
+    if (std::optional<Witness> const w = ::frontier::certify_sieved(end, k, sieved_to)) result = block_of(*w);
+  });
+  return result;
+}
+
 std::optional<std::string> refute(Block const& block, Control const& control) {
   std::size_t const k = block.members.size();
   if (k < 2 || k > longest_pattern)
