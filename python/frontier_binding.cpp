@@ -230,6 +230,18 @@ void bind_frontier(py::module_& module) {
     d["at_most"] = f.at_most ? py::object(py::int_(*f.at_most)) : py::none();
     return d;
   });
+  m.def("f_at_text", [](std::string const& typed) {
+    of::FAt f;
+    try {
+      f = of::f_at(typed);
+    } catch (std::invalid_argument const& why) {
+      throw py::value_error(std::string("n: ") + why.what());
+    }
+    py::dict d;
+    d["at_least"] = f.at_least;
+    d["at_most"] = f.at_most ? py::object(py::int_(*f.at_most)) : py::none();
+    return d;
+  });
   m.def("known_cutoffs", [] {
     py::list out;
     for (of::KnownCutoff const& c : of::known_cutoffs()) {

@@ -3,15 +3,20 @@
 checkers: orvane-frontier --check holds it; the second checker confirms the
 census and every witness and names the lower end, which its own arguments do
 not reach (length 6: its weaker residue argument; length 7: a bound in
-certified logarithms, rechecked by scripts/recheck_lower_end.py instead).
+certified logarithms, rechecked by scripts/recheck_lower_end.py instead);
+and at length 7 --check refuses the same bracket with its lower end raised
+a decade.
 Standard output, standard error and status exactly.
 
 Usage: shipped_bracket_test.py ORVANE FRONTIER RECHECK BRACKET
 """
 
 import json
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 ORVANE, FRONTIER, RECHECK, BRACKET = sys.argv[1:5]
 with open(BRACKET, encoding="utf-8") as file:
@@ -25,6 +30,7 @@ SHIPPED = {
         "the lower end 10^200505154: a bound in certified logarithms, which scripts/recheck_lower_end.py rechecks"),
 }
 ENDS, UNCONFIRMED = SHIPPED[LENGTH]
+scratch = tempfile.mkdtemp()
 cases = [
     ("--check", [FRONTIER, "--check", BRACKET],
      ("the bracket holds: the first cutoff of length %d is %s\n" % (LENGTH, ENDS), "", 0)),
@@ -32,12 +38,30 @@ cases = [
      ("not confirmed: %s\nthe rest holds: the first cutoff of length %d would be %s\n" % (UNCONFIRMED, LENGTH, ENDS),
       "", 3)),
 ]
+if LENGTH == 7:  # a lower end a decade past what the logarithms prove is refused, not believed
+    with open(BRACKET, encoding="utf-8") as file:
+        claimed = json.load(file)
+    for pattern in claimed["patterns"]:
+        if pattern["at_least"] == claimed["cutoff_at_least"]:
+            pattern["at_least"] = "10^200505155"
+    claimed["cutoff_at_least"] = "10^200505155"
+    claimed["witnesses"] = []  # the lower end alone is in question: its witnesses are not checked again
+    for pattern in claimed["patterns"]:
+        if pattern["first"] is None:
+            pattern["at_most"] = None
+    raised = os.path.join(scratch, "bracket-7-raised.json")
+    with open(raised, "w", encoding="utf-8") as file:
+        json.dump(claimed, file)
+    cases.append(("--check of a lower end raised", [FRONTIER, "--check", raised],
+                  ("", "orvane-frontier: error: '%s': [0, 1, 3, 2, 4, 6, 5]: its lower end 10^200505155 is not what the "
+                   "check proves\n" % raised, 1)))
 failures = []
 for what, arguments, wanted in cases:
     done = subprocess.run(arguments, capture_output=True, text=True, timeout=1200, check=False)
     got = (done.stdout, done.stderr, done.returncode)
     if got != wanted:
         failures.append("%s:\n  got    %r\n  wanted %r" % (what, got, wanted))
+shutil.rmtree(scratch)
 if failures:
     sys.stderr.write("\n".join(failures) + "\n")
     sys.exit(1)

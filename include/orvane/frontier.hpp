@@ -190,6 +190,11 @@ struct FAt {
   std::optional<std::size_t> at_most;
 };
 FAt f_at(mpz_class const& n);
+// The same for n as typed: anything read_number reads, and past 20000 digits
+// a power of ten such as 10^5000, 10^(10^6), 3.2·10^200505154 or the form
+// the bounds print, up to 10^(10^15). Throws std::invalid_argument with the
+// reason when the text is not one.
+FAt f_at(std::string const& typed);
 
 // A whole number as people write it: digits, 1e60, 10^100, 2^200+1, 10^12-1.
 // Throws std::invalid_argument with the reason when the text is not one.

@@ -185,7 +185,7 @@ class FAt:
     """F(n) as far as the known first cutoffs decide it: at_least <= F(n) <=
     at_most (None: no known length is ruled out); value when they are equal."""
 
-    n: int
+    n: Union[int, str]  # the text as typed for a number past 20000 digits, such as "10^(10^6)"
     at_least: int
     at_most: Optional[int]
 
@@ -389,8 +389,17 @@ def _bracket(d: dict) -> Bracket:
 
 
 def F(n: Number) -> FAt:
-    """F(n) for any n (int, or text as 10^100, 1e60, 2^200+1), as far as the first
-    cutoffs known decide it: F(10**30).value == 4."""
+    """F(n) for any n (int, or text as 10^100, 1e60, 2^200+1, and numbers too
+    large to write out as 10^(10^6) or 3.2·10^200505154), as far as the first
+    cutoffs known decide it: F(10**30).value == 4, F("10^(10^6)").value == 6.
+    Its n is the int, or the text as typed where that has more than 20000 digits."""
+    if isinstance(n, str):
+        found = _frontier.f_at_text(n)
+        try:
+            value: Union[int, str] = _frontier.number(n)
+        except ValueError:
+            value = n.strip()
+        return FAt(value, **found)
     value = _frontier.number(n)
     return FAt(value, **_frontier.f_at(value))
 

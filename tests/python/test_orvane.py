@@ -218,13 +218,14 @@ def test_the_cutoff_of_length_4_equals_the_command_line(tmp_path):
         frontier.check(tampered)
 
 
-@pytest.mark.parametrize("n", ["1", "314", "315", "185910724", "10^30", str(C5 - 1), str(C5), "10^900", "10^1200", "10^4000"])
+@pytest.mark.parametrize("n", ["1", "314", "315", "185910724", "10^30", str(C5 - 1), str(C5), "10^900", "10^1200", "10^4000",
+                               "10^(10^6)", "9.99·10^200505153", "10^200505154"])
 def test_f_at_equals_the_command_line(n):
     expected = run_json(FRONTIER, "--at", n, "--json")
     found = frontier.F(n)
     assert (found.value, found.at_least, found.at_most) == (expected["f"], expected["f_at_least"],
                                                             expected["f_at_most"])
-    assert found.n == int(expected["n"])
+    assert found.n == (int(expected["n"]) if expected["n"].isdigit() else n)
 
 
 def test_large_ints_pass_exactly():
@@ -233,8 +234,7 @@ def test_large_ints_pass_exactly():
     assert frontier.number("2^20000+1") == big
     assert frontier.F(big).at_least >= 5
     assert frontier.F(10**20000).at_least == 6
-    with pytest.raises(ValueError, match=r"larger than 10\^20000"):
-        frontier.F(10**20000 + 1)  # as --at refuses it
+    assert frontier.F(10**20000 + 1).value == 6  # an int is exact at any size
 
 
 @pytest.mark.slow

@@ -335,10 +335,12 @@ std::vector<KnownCutoff> known_cutoffs() {
 
 FAt f_at(mpz_class const& n) {
   if (n < 0) throw std::invalid_argument("n must not be negative");
-  // The same range as a number typed on the command line (--at).
-  mpz_class largest;
-  mpz_ui_pow_ui(largest.get_mpz_t(), 10, ::frontier::most_typed_digits);
-  if (n > largest) throw std::invalid_argument("n is larger than 10^" + std::to_string(::frontier::most_typed_digits));
+  ::frontier::FAt const f = ::frontier::f_at(n, ::frontier::known_cutoffs());
+  return FAt{f.at_least, f.at_most};
+}
+
+FAt f_at(std::string const& typed) {
+  ::frontier::ScaledNumber const n = unwrap(::frontier::read_scaled_number_text(typed));
   ::frontier::FAt const f = ::frontier::f_at(n, ::frontier::known_cutoffs());
   return FAt{f.at_least, f.at_most};
 }
