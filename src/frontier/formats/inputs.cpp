@@ -113,11 +113,14 @@ namespace {
 // one's primes up to B, proven prime, and the rest), to be checked as any
 // others. It claims an order, never a tie.
 std::variant<Witness, std::string> sieved_witness_of(Ranks const& ranks, mpz_class const& end,
-                                                     JsonValue const& sieved_to) {
+                                                     JsonValue const& sieved_to, std::size_t k) {
   std::optional<mpz_class> B = whole_number(&sieved_to);
   if (!B || *B < 2 || *B > max_sieved_to)
     return pattern_text(ranks) + ": a sieved witness has \"sieved_to\" from 2 to " + std::to_string(max_sieved_to);
   if (ranks.empty()) return std::string("a sieved witness proves an order, never a tie");
+  if (k != 0 && ranks.size() != k) // refused before any member is derived
+    return "the block of " + pattern_text(ranks) + " at " + short_number(end) + " has " + std::to_string(ranks.size()) +
+           " members, not " + std::to_string(k);
   if (end < static_cast<unsigned long>(ranks.size()))
     return pattern_text(ranks) + " at " + short_number(end) + ": the block would start below 1";
   std::optional<std::vector<FactoredMember>> members = sieved_members(end, ranks.size(), B->get_ui());
@@ -127,8 +130,9 @@ std::variant<Witness, std::string> sieved_witness_of(Ranks const& ranks, mpz_cla
   return Witness{ranks, end, std::move(*members)};
 }
 
-// The numbers of a witness object, not yet checked; a tie (null ranks) only where allowed.
-std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie) {
+// The numbers of a witness object, not yet checked; a tie (null ranks) only
+// where allowed; of length k unless k is 0.
+std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie, std::size_t k) {
   JsonValue const* ranks_value = value.member("ranks");
   bool const tie = may_tie && ranks_value && std::holds_alternative<std::nullptr_t>(ranks_value->value);
   std::optional<Ranks> ranks = tie ? Ranks{} : read_ranks(ranks_value);
@@ -139,7 +143,8 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
   if (!end && whole_number(value.member("end"), std::string::npos))
     return pattern_text(*ranks) + ": its end has more than " + std::to_string(max_witness_digits) +
            " digits, past the reach of the witnesses' certificates";
-  if (end && !members && value.member("sieved_to")) return sieved_witness_of(*ranks, *end, *value.member("sieved_to"));
+  if (end && !members && value.member("sieved_to"))
+    return sieved_witness_of(*ranks, *end, *value.member("sieved_to"), k);
   if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\" (or \"sieved_to\")";
   if ((!ranks->empty() && members->size() != ranks->size()) || members->size() > max_pattern_length)
     return pattern_text(*ranks) + " at " + short_number(*end) + ": " + std::to_string(members->size()) +
@@ -225,7 +230,7 @@ std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& 
   if (may_be == MayBe::nothing && (std::holds_alternative<std::nullptr_t>(value.value) ||
                                    (end && std::holds_alternative<std::nullptr_t>(end->value))))
     return std::optional<Witness>{};
-  auto witness = witness_of(value, may_be == MayBe::tie);
+  auto witness = witness_of(value, may_be == MayBe::tie, k);
   if (auto* why = std::get_if<std::string>(&witness)) return *why;
   Witness& found = std::get<Witness>(witness);
   if (found.members.size() != k || (!found.ranks.empty() && found.ranks.size() != k))
@@ -250,7 +255,7 @@ std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const
     watch.step();
     JsonValue const* end = item.member("end");
     if (end && std::holds_alternative<std::nullptr_t>(end->value)) continue; // a pattern without a witness
-    auto witness = witness_of(item, false);
+    auto witness = witness_of(item, false, 0);
     if (auto* why = std::get_if<std::string>(&witness)) return "'" + path + "': " + *why;
     Witness& found = std::get<Witness>(witness);
     if (std::optional<std::string> wrong = refute_witness(found, found.ranks.size()))
