@@ -156,13 +156,22 @@ std::vector<Bound> bounds(std::size_t k, std::uint64_t nodes, Control const& con
   return result;
 }
 
-std::optional<Block> certify(std::size_t k, mpz_class const& end, Control const& control) {
+namespace {
+
+// A block of length k ending at `end`, of at most `most_digits` digits.
+void require_block(std::size_t k, mpz_class const& end, std::size_t most_digits) {
   require_length(k);
   if (end < k)
     throw std::invalid_argument("a block of length " + std::to_string(k) + " ends at " + std::to_string(k) +
                                 " or later, not at " + end.get_str());
-  if (mpz_sizeinbase(end.get_mpz_t(), 10) > ::frontier::max_number_digits)
-    throw std::invalid_argument("the end has more than " + std::to_string(::frontier::max_number_digits) + " digits");
+  if (mpz_sizeinbase(end.get_mpz_t(), 10) > most_digits)
+    throw std::invalid_argument("the end has more than " + std::to_string(most_digits) + " digits");
+}
+
+} // namespace
+
+std::optional<Block> certify(std::size_t k, mpz_class const& end, Control const& control) {
+  require_block(k, end, ::frontier::max_number_digits);
   std::optional<Block> result;
   run_on_frontier_thread(control, [&](Job&) {
     if (std::optional<Witness> const w = ::frontier::certify_block(end, k)) result = block_of(*w);
@@ -172,12 +181,7 @@ std::optional<Block> certify(std::size_t k, mpz_class const& end, Control const&
 
 std::optional<Block> certify_sieved(std::size_t k, mpz_class const& end, std::uint64_t sieved_to,
                                     Control const& control) {
-  require_length(k);
-  if (end < k)
-    throw std::invalid_argument("a block of length " + std::to_string(k) + " ends at " + std::to_string(k) +
-                                " or later, not at " + end.get_str());
-  if (mpz_sizeinbase(end.get_mpz_t(), 10) > ::frontier::max_witness_digits)
-    throw std::invalid_argument("the end has more than " + std::to_string(::frontier::max_witness_digits) + " digits");
+  require_block(k, end, ::frontier::max_witness_digits);
   if (sieved_to < 2 || sieved_to > ::frontier::max_sieved_to)
     throw std::invalid_argument("the sieving bound must be 2 to " + std::to_string(::frontier::max_sieved_to));
   std::optional<Block> result;
