@@ -13,7 +13,7 @@ namespace of = orvane::frontier;
 
 std::uint64_t nodes_of(py::handle value) {
   mpz_class const n = mpz_of(value, "nodes");
-  if (n < 1 || mpz_sizeinbase(n.get_mpz_t(), 2) > 63) throw py::value_error("nodes must be 1 to 2^63 - 1");
+  if (n < 0 || mpz_sizeinbase(n.get_mpz_t(), 2) > 63) throw py::value_error("nodes must be 0 to 2^63 - 1");
   return std::stoull(n.get_str());
 }
 
@@ -118,11 +118,13 @@ py::dict bracket_dict(of::Bracket const& b) {
     entry["first"] = optional_int(e.first);
     entry["at_least"] = int_of(e.at_least);
     entry["at_most"] = optional_int(e.at_most);
+    entry["at_least_power_of_ten"] = e.at_least_power_of_ten;
     entries.append(entry);
   }
   d["entries"] = entries;
   d["cutoff_at_least"] = int_of(b.cutoff_at_least);
   d["cutoff_at_most"] = optional_int(b.cutoff_at_most);
+  d["cutoff_at_least_power_of_ten"] = b.cutoff_at_least_power_of_ten;
   return d;
 }
 

@@ -380,7 +380,10 @@ TEST(JsonFiles, WitnessesPastTwentyThousandDigitsAreReadBack) {
   EXPECT_TRUE(same_members(std::get<std::vector<frontier::Witness>>(derived)[0], witnesses[0]));
   std::ifstream by_bound(FIXTURES_DIR "/frontier/witness-7-21094-digits-by-bound.json");
   std::string const text((std::istreambuf_iterator<char>(by_bound)), std::istreambuf_iterator<char>());
-  EXPECT_EQ("[" + frontier::witness_json(witnesses[0]) + "]", text); // as the search writes it
+  std::string list = "["; // as the search writes it
+  list += frontier::witness_json(witnesses[0]);
+  list += "]";
+  EXPECT_EQ(list, text);
 
   std::string const long_end =
       "{\"ranks\": [0, 1], \"end\": \"1" + std::string(frontier::max_witness_digits, '0') + "\", \"members\": []}";

@@ -148,6 +148,7 @@ struct BracketEntry {
   std::optional<mpz_class> first;   // the census's first end
   mpz_class at_least;               // else at least this
   std::optional<mpz_class> at_most; // and at most this, when a witness is known
+  long at_least_power_of_ten = 0;   // when positive, at least 10^this (a bound in certified logarithms)
 };
 struct Bracket {
   std::size_t length = 0;
@@ -155,9 +156,14 @@ struct Bracket {
   std::vector<BracketEntry> entries; // in lexicographic order
   mpz_class cutoff_at_least;
   std::optional<mpz_class> cutoff_at_most;
+  long cutoff_at_least_power_of_ten = 0; // when positive, the cutoff is at least 10^this
 };
 // From the census's atlas (a path, needed), witnesses known before (a path, or
 // empty) and a search of `seconds` for every other unseen order (0: none).
+// From length 7 on, the bounds are those of --bracket: each unseen order's
+// from the census's reach, in certified logarithms too, and from its
+// restrictions (at length 7, nodes = 0, no search, takes about 2 minutes;
+// the default budget about 20 s of CPU an order).
 Bracket bracket(std::size_t k, std::string const& atlas, std::string const& known = {}, double seconds = 60,
                 std::uint64_t nodes = default_nodes, Control const& control = {});
 

@@ -163,20 +163,23 @@ class BracketEntry:
     first: Optional[int]
     at_least: int
     at_most: Optional[int]
+    at_least_power_of_ten: int = 0  # when positive, at least 10**this (too large to hold: length 7)
 
 
 @_short_repr
 @dataclass(frozen=True)
 class Bracket:
     """Where each pattern of a length first occurs, and so its first cutoff:
-    at least cutoff_at_least, at most cutoff_at_most (None while a pattern has
-    neither a census first end nor a witness)."""
+    at least cutoff_at_least (and at least 10**cutoff_at_least_power_of_ten
+    when that is positive, as at length 7), at most cutoff_at_most (None
+    while a pattern has neither a census first end nor a witness)."""
 
     length: int
     census_to: int
     entries: List[BracketEntry]
     cutoff_at_least: int
     cutoff_at_most: Optional[int]
+    cutoff_at_least_power_of_ten: int = 0
 
 
 @_short_repr

@@ -248,6 +248,16 @@ def test_the_certificate_of_length_5_holds():
         frontier.check(certificate, threads=2)
 
 
+@pytest.mark.slow
+def test_the_bracket_of_length_7_has_its_lower_end_in_logarithms():
+    bracket = frontier.bracket(7, os.path.join(DOCS, "atlas-7.json"), seconds=0, nodes=0, threads=2)
+    assert (bracket.cutoff_at_least_power_of_ten, bracket.cutoff_at_most) == (200505154, None)
+    dearest = next(e for e in bracket.entries if e.ranks == (0, 1, 3, 2, 4, 6, 5))
+    assert (dearest.first, dearest.at_least_power_of_ten) == (None, 200505154)
+    seen = [e for e in bracket.entries if e.first is not None]
+    assert len(seen) == 627 and all(e.at_least == e.first == e.at_most for e in seen)
+
+
 # A long call, Ctrl-C after a second: KeyboardInterrupt, and the process ends
 # (no thread left running behind). The timeout only says the stop came at all.
 INTERRUPTED = [

@@ -257,9 +257,27 @@ Cutoff cutoff(std::size_t k, std::string const& atlas, std::string const& known,
 namespace {
 
 Bracket bracket_of(::frontier::Bracket const& b) {
-  Bracket result{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most};
-  for (auto const& e : b.entries) result.entries.push_back(BracketEntry{e.ranks, e.first, e.at_least, e.at_most});
+  Bracket result{b.length, b.census_to, {}, b.cutoff_at_least, b.cutoff_at_most, b.cutoff_power_of_ten};
+  for (auto const& e : b.entries)
+    result.entries.push_back(BracketEntry{e.ranks, e.first, e.at_least, e.at_most, e.at_least_power_of_ten});
   return result;
+}
+
+// The bounds of every pattern of length k as --bracket proves them: from
+// length 7 on, each unseen order's from the census's reach, in certified
+// logarithms too, and from its restrictions.
+::frontier::BoundsTable bracket_bounds(std::size_t k, ::frontier::CensusAtlas const& census, std::uint64_t nodes,
+                                       Job& job) {
+  std::vector<Ranks> patterns = ::frontier::patterns_of_length(k);
+  std::vector<mpz_class> reaches;
+  if (k >= ::frontier::log_bounds_from)
+    for (Ranks const& ranks : patterns) reaches.push_back(census.first.at(ranks) ? mpz_class(0) : census.n);
+  job.total = patterns.size();
+  job.done = 0;
+  return ::frontier::proven_bounds(
+      std::move(patterns), primes(), job.threads, nodes,
+      [&job](std::size_t, ::frontier::BoundsTable const&) { job.done.fetch_add(1); }, reaches,
+      ::frontier::thread_bounds(), &job.stop);
 }
 
 } // namespace
@@ -306,7 +324,6 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
                 Control const& control) {
   require_length(k);
   require_seconds(seconds);
-  require_nodes(nodes);
   if (atlas.empty()) throw std::invalid_argument("the bracket needs the census's atlas");
   Bracket result;
   run_on_frontier_thread(control, [&](Job& job) {
@@ -321,7 +338,7 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
         if (std::optional<Witness> w = search(ranks, seconds, std::nullopt, job, false).witness) best[ranks] = *w;
       ++job.done;
     }
-    ::frontier::BoundsTable const table = bounds_of_length(k, nodes, job);
+    ::frontier::BoundsTable const table = bracket_bounds(k, census, nodes, job);
     if (job.stop) return;
     ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best, nodes);
     if (std::optional<std::string> why = ::frontier::crossed(b)) throw std::invalid_argument(*why);

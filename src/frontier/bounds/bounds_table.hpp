@@ -96,11 +96,12 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
 // from length 7 on (log_bounds_from) also in certified logarithms from one
 // supply of primes to 2^32 (made here: 10 s, 11 MB) and each at least what
 // it inherits from its two restrictions of length k − 1, bounded first at
-// the same node budget.
+// the same node budget. When *stop is set, as bounds_table (the supply is
+// made whole first: 10 s).
 BoundsTable proven_bounds(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
                           std::uint64_t node_limit, BoundFound const& found = {},
                           std::vector<mpz_class> const& reaches = {},
-                          BoundsScheduler const& scheduler = thread_bounds());
+                          BoundsScheduler const& scheduler = thread_bounds(), std::atomic<bool> const* stop = nullptr);
 
 // The bound of a pattern without a search: past the census's reach, or k.
 PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
@@ -110,7 +111,8 @@ PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
 std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patterns,
                                                  std::vector<std::uint32_t> const& primes, unsigned threads,
                                                  std::uint64_t node_limit,
-                                                 BoundsScheduler const& scheduler = thread_bounds());
+                                                 BoundsScheduler const& scheduler = thread_bounds(),
+                                                 std::atomic<bool> const* stop = nullptr);
 
 // The table's largest bound (cutoff_at_least, cutoff_power_of_ten and
 // cutoff_pattern) from its bounds.

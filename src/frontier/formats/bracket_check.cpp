@@ -213,7 +213,9 @@ Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& pr
   // 2^32 made again, 10 s), and from its two restrictions.
   if (bound_order && k >= log_bounds_from) {
     bounds.bounds[lexicographic_index(*bound_order)] =
-        proven_bounds({*bound_order}, primes, threads, nodes, {}, {census_to->value()}).bounds.front();
+        proven_bounds({*bound_order}, primes, threads, nodes, {}, {census_to->value()}, thread_bounds(), limits.stop)
+            .bounds.front();
+    if (limits.stop && limits.stop->load()) return std::string("stopped");
   } else if (bound_order) {
     bounds.bounds[lexicographic_index(*bound_order)] =
         pattern_bound(*bound_order, primes, nodes, std::nullopt, limits.stop);
