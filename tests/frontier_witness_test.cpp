@@ -107,7 +107,27 @@ TEST(Roughness, AtEveryKindOfBoundTheNearestPrimesDecide) {
     EXPECT_TRUE(frontier::is_rough(1, B));
     EXPECT_FALSE(frontier::is_rough(below * above, B));
     EXPECT_FALSE(frontier::is_rough(below * below * far, B));
-    EXPECT_EQ(frontier::small_radical(below * below * above * 4, B), below == 2 ? below : 2 * below);
+    std::vector<unsigned long> const primes_of_it =
+        below == 2 ? std::vector<unsigned long>{2} : std::vector<unsigned long>{2, below.get_ui()};
+    EXPECT_EQ(frontier::small_primes_dividing(below * below * above * 4, B), primes_of_it);
+  }
+}
+
+// Many primes in one segment and across the edge of two, each found once,
+// with nothing above B: the primes from 2^20 - 2000 to 2^20 + 2000 and a
+// square, with B on either side of the edge and at 2^26.
+TEST(Roughness, ThePrimesUpToBOfANumberAreFoundInEverySegment) {
+  std::vector<unsigned long> primes;
+  mpz_class n = 9 * 25, p = (1ul << 20) - 2000;
+  for (mpz_nextprime(p.get_mpz_t(), p.get_mpz_t()); p <= (1ul << 20) + 2000; mpz_nextprime(p.get_mpz_t(), p.get_mpz_t())) {
+    primes.push_back(p.get_ui());
+    n *= p;
+  }
+  for (std::uint64_t const B : {(std::uint64_t{1} << 20) + 1000, std::uint64_t{1} << 20, std::uint64_t{1} << 26}) {
+    std::vector<unsigned long> expected{3, 5};
+    for (unsigned long const q : primes)
+      if (q <= B) expected.push_back(q);
+    EXPECT_EQ(frontier::small_primes_dividing(n, B), expected) << "B = " << B;
   }
 }
 

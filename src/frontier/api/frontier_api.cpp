@@ -113,7 +113,7 @@ Cutoff cutoff_of(::frontier::CutoffCertificate const& c, std::string certificate
 
 std::map<Ranks, Witness> known_of(std::string const& known, Job& job) {
   if (known.empty()) return {};
-  return unwrap(::frontier::least_witnesses(known, watch_of(job)));
+  return unwrap(::frontier::least_witnesses(known, watch_of(job), job.threads));
 }
 
 // The bounds of every pattern of length k, each counted in the job's progress as it lands.

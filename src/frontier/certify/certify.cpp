@@ -5,11 +5,11 @@
 // members' large cofactors, milliseconds below 10^30, up to minutes for a
 // 60-digit cofactor with two large primes.
 // Sieved blocks, past factoring: each member's primes up to B are the primes
-// of its gcd with the primorial of B (factored by PARI: they are small), the
-// rest is free of them, and lemma 6 bounds φ exactly; the order is proven
+// of its gcd with the primorial of B (split segment by segment, rough.cpp),
+// the rest is free of them, and lemma 6 bounds φ exactly; the order is proven
 // when the ranges do not overlap. Cost: gcds of each member with the products
-// of the primes up to B, shared by every B (rough.cpp; about 20 ms for a
-// 3400-digit member and B = 2^24).
+// of the primes up to B, shared by every B (about 20 ms for a 3400-digit
+// member and B = 2^24), and trial division of what they share.
 // A prime past 2^64 is proven once: the last 65536 proven are remembered.
 #include "witness.hpp"
 
@@ -83,24 +83,6 @@ std::string ranks_text(Ranks const& ranks) {
   std::string text = "[";
   for (std::size_t i = 0; i < ranks.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(ranks[i]);
   return text + "]";
-}
-
-// The primes of a squarefree number whose primes are all small (PARI's factoring).
-std::vector<mpz_class> primes_of(mpz_class const& squarefree) {
-  std::vector<mpz_class> primes;
-  if (squarefree == 1) return primes;
-  pari_sp const top = avma;
-  GEN table = nullptr;
-  bool failed = false;
-  pari_CATCH(CATCH_ALL) { failed = true; }
-  pari_TRY { table = Z_factor(to_pari(squarefree)); }
-  pari_ENDCATCH;
-  if (failed) pari_failed(top);
-  GEN const found = gel(table, 1);
-  for (long i = 1; i < lg(found); ++i) primes.push_back(from_pari(gel(found, i)));
-  set_avma(top);
-  std::sort(primes.begin(), primes.end());
-  return primes;
 }
 
 // The largest j with (B + 1)^j ≤ r: the most primes above B that r can hold.
@@ -204,9 +186,11 @@ std::optional<std::vector<FactoredMember>> sieved_members(mpz_class const& end, 
   std::vector<FactoredMember> members;
   for (std::size_t i = 0; i < k; ++i) {
     FactoredMember member{end - static_cast<unsigned long>(k - 1 - i), {}, 0};
-    mpz_class const divisors = small_radical(member.value, B);
+    std::optional<std::vector<unsigned long>> const primes = small_primes_dividing(member.value, B);
+    if (!primes) return std::nullopt;
     member.rest = member.value;
-    for (mpz_class const& p : primes_of(divisors)) {
+    for (unsigned long const q : *primes) {
+      mpz_class const p = q;
       if (!proven_prime(p)) return std::nullopt;
       unsigned a = 0;
       while (mpz_divisible_p(member.rest.get_mpz_t(), p.get_mpz_t()) != 0) {
@@ -224,14 +208,30 @@ std::optional<std::vector<FactoredMember>> sieved_members(mpz_class const& end, 
   return members;
 }
 
+namespace {
+
+std::optional<Ranks> order_of_members(std::vector<FactoredMember> const& members) {
+  std::vector<TotientRange> ranges;
+  for (FactoredMember const& member : members) ranges.push_back(totient_range(member));
+  return order_of_ranges(ranges);
+}
+
+char const* const ranges_do_not_prove = "lemma 6's bounds of the totients do not prove the order claimed";
+
+} // namespace
+
 std::optional<Witness> certify_sieved(mpz_class const& end, std::size_t k, std::uint64_t B) {
   std::optional<std::vector<FactoredMember>> members = sieved_members(end, k, B);
   if (!members) return std::nullopt;
-  std::vector<TotientRange> ranges;
-  for (FactoredMember const& member : *members) ranges.push_back(totient_range(member));
-  std::optional<Ranks> ranks = order_of_ranges(ranges);
+  std::optional<Ranks> ranks = order_of_members(*members);
   if (!ranks) return std::nullopt;
   return Witness{std::move(*ranks), end, std::move(*members)};
+}
+
+std::optional<std::string> refute_derived_order(Witness const& witness) {
+  std::optional<Ranks> const proven = order_of_members(witness.members);
+  if (!proven || *proven != witness.ranks) return std::string(ranges_do_not_prove);
+  return std::nullopt;
 }
 
 std::uint64_t sieved_bound(Witness const& witness) {
@@ -341,7 +341,7 @@ std::optional<std::string> refute_witness(Witness const& witness, std::size_t k)
     if (witness.ranks.empty()) return std::string("a tie needs every member factored completely");
     std::optional<Ranks> const proven = order_of_ranges(ranges);
     if (!proven || *proven != witness.ranks)
-      return std::string("lemma 6's bounds of the totients do not prove the order claimed");
+      return std::string(ranges_do_not_prove);
     return std::nullopt;
   }
   std::optional<Ranks> const ranks = order_of(phis);

@@ -5,7 +5,10 @@
 // segment multiplies that segment's primes up to B afresh (at most 80000
 // primes, about 10 ms), and the last few such products are kept. Cost of a
 // test: gcds with the segments below B, about one gcd with the primorial of
-// B; the first test up to 2^26 builds all segments, about 4 s.
+// B; the first test up to 2^26 builds all segments, about 4 s. The primes
+// that divide a number are found the same way, each segment's gcd split by
+// trial division by that segment's primes alone, so that many primes near B
+// cost no more than a few near 2.
 #include "rough.hpp"
 
 #include <algorithm>
@@ -94,13 +97,43 @@ bool is_rough(mpz_class const& n, std::uint64_t B) {
   return B % segment_width == 0 || gcd(n, *partial(B)) == 1;
 }
 
-mpz_class small_radical(mpz_class const& n, std::uint64_t B) {
+namespace {
+
+// The primes of the segment (low, high] that divide g, where g divides their
+// product (so is squarefree): trial division by each in turn, g shrinking as
+// they are found; once g < p², what is left of g is 1 or a prime. Cost: the
+// segment's sieve (a few ms) and a division of g by each of its primes up to
+// the last one found, linear in g's size.
+bool split_share(mpz_class g, std::uint64_t low, std::uint64_t high, std::vector<unsigned long>& found) {
+  for (unsigned long const p : primes_between(low, high)) {
+    if (g == 1) return true;
+    if (g < mpz_class(p) * p) {
+      if (!(g >= p && g <= high)) return false; // not a prime of the segment
+      found.push_back(g.get_ui());
+      return true;
+    }
+    if (mpz_divisible_ui_p(g.get_mpz_t(), p) != 0) {
+      mpz_divexact_ui(g.get_mpz_t(), g.get_mpz_t(), p);
+      found.push_back(p);
+    }
+  }
+  return g == 1;
+}
+
+} // namespace
+
+std::optional<std::vector<unsigned long>> small_primes_dividing(mpz_class const& n, std::uint64_t B) {
   B = std::min(B, max_rough_bound);
   std::size_t const full = static_cast<std::size_t>(B / segment_width);
-  mpz_class radical = 1;
-  for (std::size_t j = 0; j < full; ++j) radical *= gcd(n, *segment(j));
-  if (B % segment_width != 0) radical *= gcd(n, *partial(B));
-  return radical;
+  std::vector<unsigned long> found;
+  for (std::size_t j = 0; j <= full; ++j) {
+    std::uint64_t const low = j * segment_width;
+    if (low >= B) break;
+    mpz_class const share = gcd(n, j < full ? *segment(j) : *partial(B));
+    if (share != 1 && !split_share(share, low, std::min<std::uint64_t>(low + segment_width, B), found))
+      return std::nullopt;
+  }
+  return found;
 }
 
 } // namespace frontier

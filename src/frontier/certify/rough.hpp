@@ -4,6 +4,8 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace frontier {
 
@@ -15,8 +17,11 @@ inline constexpr std::uint64_t max_rough_bound = std::uint64_t{1} << 26;
 // Thread-safe.
 bool is_rough(mpz_class const& n, std::uint64_t B);
 
-// The product of the distinct primes up to B that divide n (its gcd with the
-// primorial of B), for the same B. Thread-safe.
-mpz_class small_radical(mpz_class const& n, std::uint64_t B);
+// The distinct primes up to B that divide n > 0, increasing, for the same B:
+// each segment's share of n (its gcd with the segment's product) split by
+// trial division by that segment's primes alone, and checked to be the
+// product of the primes found. Nothing when it is not (a fault of the sieve).
+// Thread-safe.
+std::optional<std::vector<unsigned long>> small_primes_dividing(mpz_class const& n, std::uint64_t B);
 
 } // namespace frontier

@@ -107,6 +107,11 @@ inline constexpr std::size_t most_long_primes = 16;
 // equal totients). Returns the first claim that fails, or nothing.
 std::optional<std::string> refute_witness(Witness const& witness, std::size_t k);
 
+// The one claim of a witness whose members sieved_members derived (each
+// member, its primes, their exponents and its rest hold by that derivation):
+// that lemma 6's ranges prove the order `ranks`. Returns why not, or nothing.
+std::optional<std::string> refute_derived_order(Witness const& witness);
+
 // The order of distinct values as ranks (0 the least), or nothing when two are equal.
 std::optional<Ranks> order_of(std::vector<mpz_class> const& values);
 

@@ -99,7 +99,7 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
                  ": no witness to search for\n");
   GrowingWitnesses known{options.known.value_or(""), {}};
   if (options.known)
-    if (std::optional<std::string> why = known.load()) return fail(*why);
+    if (std::optional<std::string> why = known.load(options.threads)) return fail(*why);
   catch_stop_signals();
   // Each pattern's result, printed in the patterns' order as soon as it and
   // every one before it are in; those certified before are not searched again.
@@ -159,7 +159,7 @@ int run_witnesses(Options const& options, std::vector<std::uint32_t> const& prim
 // pattern; an error names the file.
 std::variant<std::map<Ranks, Witness>, std::string> known_witnesses(Options const& options) {
   if (!options.known) return std::map<Ranks, Witness>{};
-  return least_witnesses(*options.known);
+  return least_witnesses(*options.known, {}, options.threads);
 }
 
 int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes) {

@@ -104,15 +104,19 @@ std::variant<std::map<Ranks, Claimed>, std::string> read_patterns(JsonValue cons
   return claimed;
 }
 
-// The witnesses, each verified, at most one an order.
-std::variant<std::map<Ranks, Witness>, std::string> read_bracket_witnesses(JsonValue const* list, std::size_t k) {
+// The witnesses, each verified (on `threads` threads), at most one an order.
+std::variant<std::map<Ranks, Witness>, std::string> read_bracket_witnesses(JsonValue const* list, std::size_t k,
+                                                                           unsigned threads,
+                                                                           std::atomic<bool> const* stop) {
   auto const* items = list ? std::get_if<JsonValue::Array>(&list->value) : nullptr;
   if (!items) return std::string("the certificate has no list \"witnesses\"");
+  auto parsed = read_in_parallel(
+      items->size(), threads, [&](std::size_t i) { return read_witness((*items)[i], k, MayBe::block); }, "stopped",
+      {stop});
   std::map<Ranks, Witness> witnesses;
-  for (JsonValue const& item : *items) {
-    auto parsed = read_witness(item, k, MayBe::block);
-    if (auto* why = std::get_if<std::string>(&parsed)) return *why;
-    Witness& w = *std::get<std::optional<Witness>>(parsed);
+  for (auto& item : parsed) {
+    if (auto* why = std::get_if<std::string>(&item)) return *why;
+    Witness& w = *std::get<std::optional<Witness>>(item);
     if (witnesses.count(w.ranks)) return pattern_text(w.ranks) + " has two witnesses";
     witnesses.emplace(w.ranks, std::move(w));
   }
@@ -187,7 +191,7 @@ Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& pr
              " nodes of search, more than a bracket needs";
     nodes = n->get_ui();
   }
-  auto witnesses = read_bracket_witnesses(json.member("witnesses"), k);
+  auto witnesses = read_bracket_witnesses(json.member("witnesses"), k, threads, limits.stop);
   if (auto* why = std::get_if<std::string>(&witnesses)) return *why;
 
   // The census to its reach, run again.

@@ -5,6 +5,7 @@
 
 #include "json_value.hpp"
 #include "number_text.hpp"
+#include "pari_threads.hpp"
 
 #include "pattern_text.hpp"
 #include <orvane/census.hpp>
@@ -131,8 +132,10 @@ std::variant<Witness, std::string> sieved_witness_of(Ranks const& ranks, mpz_cla
 }
 
 // The numbers of a witness object, not yet checked; a tie (null ranks) only
-// where allowed; of length k unless k is 0.
-std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie, std::size_t k) {
+// where allowed; of length k unless k is 0. `derived` is set when the members
+// were derived from the end and B, so that only their order is left to check.
+std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_tie, std::size_t k, bool& derived) {
+  derived = false;
   JsonValue const* ranks_value = value.member("ranks");
   bool const tie = may_tie && ranks_value && std::holds_alternative<std::nullptr_t>(ranks_value->value);
   std::optional<Ranks> ranks = tie ? Ranks{} : read_ranks(ranks_value);
@@ -143,8 +146,10 @@ std::variant<Witness, std::string> witness_of(JsonValue const& value, bool may_t
   if (!end && whole_number(value.member("end"), std::string::npos))
     return pattern_text(*ranks) + ": its end has more than " + std::to_string(max_witness_digits) +
            " digits, past the reach of the witnesses' certificates";
-  if (end && !members && value.member("sieved_to"))
+  if (end && !members && value.member("sieved_to")) {
+    derived = true;
     return sieved_witness_of(*ranks, *end, *value.member("sieved_to"), k);
+  }
   if (!end || !members) return pattern_text(*ranks) + ": a witness needs \"end\" and \"members\" (or \"sieved_to\")";
   if ((!ranks->empty() && members->size() != ranks->size()) || members->size() > max_pattern_length)
     return pattern_text(*ranks) + " at " + short_number(*end) + ": " + std::to_string(members->size()) +
@@ -225,43 +230,75 @@ std::variant<CensusAtlas, std::string> read_atlas(std::string const& path, std::
          std::to_string(k) + " --json N)";
 }
 
+std::vector<WitnessRead> read_in_parallel(std::size_t count, unsigned threads,
+                                          std::function<WitnessRead(std::size_t)> const& read,
+                                          std::string const& stopped, ReadWatch const& watch) {
+  std::vector<WitnessRead> results(count); // each a witness of up to 7 members of 40000 digits
+  on_pari_threads(count, threads, [&](std::size_t i) {
+    if (watch.stopped()) {
+      results[i] = stopped;
+      return false;
+    }
+    watch.step();
+    results[i] = read(i);
+    return !std::holds_alternative<std::string>(results[i]);
+  });
+  return results;
+}
+
 std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, std::size_t k, MayBe may_be) {
   JsonValue const* end = value.member("end");
   if (may_be == MayBe::nothing && (std::holds_alternative<std::nullptr_t>(value.value) ||
                                    (end && std::holds_alternative<std::nullptr_t>(end->value))))
     return std::optional<Witness>{};
-  auto witness = witness_of(value, may_be == MayBe::tie, k);
+  bool derived = false;
+  auto witness = witness_of(value, may_be == MayBe::tie, k, derived);
   if (auto* why = std::get_if<std::string>(&witness)) return *why;
   Witness& found = std::get<Witness>(witness);
   if (found.members.size() != k || (!found.ranks.empty() && found.ranks.size() != k))
     return "the block of " + pattern_text(found.ranks) + " at " + short_number(found.end) + " has " +
            std::to_string(found.members.size()) + " members, not " + std::to_string(k);
-  if (std::optional<std::string> wrong = refute_witness(found, k))
+  if (std::optional<std::string> wrong = derived ? refute_derived_order(found) : refute_witness(found, k))
     return "the block of " + pattern_text(found.ranks) + " at " + short_number(found.end) + " is wrong: " + *wrong;
   return std::optional<Witness>(std::move(found));
 }
 
-std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path, ReadWatch const& watch) {
+namespace {
+
+// One item of a witnesses file, read and checked: its witness (nothing for
+// a pattern without one), or why the file cannot be used.
+std::variant<std::optional<Witness>, std::string> listed_witness(JsonValue const& item, std::string const& path) {
+  JsonValue const* end = item.member("end");
+  if (end && std::holds_alternative<std::nullptr_t>(end->value)) return std::optional<Witness>{};
+  bool derived = false;
+  auto witness = witness_of(item, false, 0, derived);
+  if (auto* why = std::get_if<std::string>(&witness)) return "'" + path + "': " + *why;
+  Witness& found = std::get<Witness>(witness);
+  if (std::optional<std::string> wrong =
+          derived ? refute_derived_order(found) : refute_witness(found, found.ranks.size()))
+    return "'" + path + "': the witness of " + pattern_text(found.ranks) + " at " + short_number(found.end) +
+           " is wrong: " + *wrong;
+  return std::optional<Witness>(std::move(found));
+}
+
+} // namespace
+
+std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path, ReadWatch const& watch,
+                                                               unsigned threads) {
   auto json = read_json_file(path);
   if (auto* why = std::get_if<std::string>(&json)) return *why;
   auto const* list = std::get_if<JsonValue::Array>(&std::get<JsonValue>(json).value);
   if (!list) return "'" + path + "' is not a JSON list of witnesses";
   if (std::optional<std::string> why = refuse_costly_proofs(std::get<JsonValue>(json)))
     return "'" + path + "': " + *why;
-  std::vector<Witness> witnesses;
   watch.start(list->size());
-  for (JsonValue const& item : *list) {
-    if (watch.stopped()) return "'" + path + "': reading stopped";
-    watch.step();
-    JsonValue const* end = item.member("end");
-    if (end && std::holds_alternative<std::nullptr_t>(end->value)) continue; // a pattern without a witness
-    auto witness = witness_of(item, false, 0);
-    if (auto* why = std::get_if<std::string>(&witness)) return "'" + path + "': " + *why;
-    Witness& found = std::get<Witness>(witness);
-    if (std::optional<std::string> wrong = refute_witness(found, found.ranks.size()))
-      return "'" + path + "': the witness of " + pattern_text(found.ranks) + " at " + short_number(found.end) +
-             " is wrong: " + *wrong;
-    witnesses.push_back(std::move(found));
+  auto items = read_in_parallel(
+      list->size(), threads, [&](std::size_t i) { return listed_witness((*list)[i], path); },
+      "'" + path + "': reading stopped", watch);
+  std::vector<Witness> witnesses;
+  for (auto& item : items) {
+    if (auto const* why = std::get_if<std::string>(&item)) return *why;
+    if (auto& found = std::get<std::optional<Witness>>(item)) witnesses.push_back(std::move(*found));
   }
   return witnesses;
 }
@@ -298,8 +335,9 @@ std::optional<std::string> confirm_atlas(CensusAtlas const& atlas, std::size_t k
   return std::nullopt;
 }
 
-std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path, ReadWatch const& watch) {
-  auto read = read_witnesses(path, watch);
+std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path, ReadWatch const& watch,
+                                                                    unsigned threads) {
+  auto read = read_witnesses(path, watch, threads);
   if (auto* why = std::get_if<std::string>(&read)) return *why;
   std::map<Ranks, Witness> least;
   for (Witness& witness : std::get<std::vector<Witness>>(read)) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,12 +40,13 @@ struct ReadWatch {
 
 // The witnesses of a JSON list of witness objects (those without an end are
 // skipped), each checked again from its own numbers; or why the file cannot be used.
-std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path, ReadWatch const& watch = {});
+std::variant<std::vector<Witness>, std::string> read_witnesses(std::string const& path, ReadWatch const& watch = {},
+                                                               unsigned threads = 1);
 
 // The least witness of each pattern in a witnesses file (each verified as it
 // is read), or why the file cannot be used.
 std::variant<std::map<Ranks, Witness>, std::string> least_witnesses(std::string const& path,
-                                                                    ReadWatch const& watch = {});
+                                                                    ReadWatch const& watch = {}, unsigned threads = 1);
 
 // The census's first blocks of an atlas, each factored and certified, or
 // which first end has another order.
@@ -105,5 +107,18 @@ enum class MayBe {
 
 // A witness object of a block of length k, checked again from its own numbers.
 std::variant<std::optional<Witness>, std::string> read_witness(JsonValue const& value, std::size_t k, MayBe may_be);
+
+// What reading one witness object gives: its witness (or nothing where none
+// may be), or why it cannot be used.
+using WitnessRead = std::variant<std::optional<Witness>, std::string>;
+
+// read(0), ..., read(count - 1) on up to `threads` threads (each item's
+// deriving and proving is independent), the results in order. The reading
+// ends at the first result that is a refusal, so the first refusal in order
+// is the one a reading on one thread would give; the items after it hold
+// nothing. When the watch's stop is set, the next item holds `stopped`.
+std::vector<WitnessRead> read_in_parallel(std::size_t count, unsigned threads,
+                                          std::function<WitnessRead(std::size_t)> const& read,
+                                          std::string const& stopped, ReadWatch const& watch = {});
 
 } // namespace frontier

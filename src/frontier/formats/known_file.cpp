@@ -16,10 +16,10 @@
 
 namespace frontier {
 
-std::optional<std::string> GrowingWitnesses::load() {
+std::optional<std::string> GrowingWitnesses::load(unsigned threads) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return std::nullopt; // a new file
-  auto read = read_witnesses(path);
+  auto read = read_witnesses(path, {}, threads);
   if (auto* why = std::get_if<std::string>(&read)) return *why;
   list = std::move(std::get<std::vector<Witness>>(read));
   return std::nullopt;

@@ -15,8 +15,8 @@ struct GrowingWitnesses {
   std::string path;
   std::vector<Witness> list;
 
-  // Reads the file when it exists; why it cannot be used otherwise.
-  std::optional<std::string> load();
+  // Reads the file when it exists (on `threads` threads); why it cannot be used otherwise.
+  std::optional<std::string> load(unsigned threads = 1);
   // The witness of the order, if the file has one.
   Witness const* find(Ranks const& ranks) const;
   // Adds the witness and writes the file again; why it could not be written otherwise.
