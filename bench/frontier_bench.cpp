@@ -1,12 +1,24 @@
 // The supply of primes in certified logarithms against the straightforward
 // way, one MPFR logarithm per prime (and one per 1 − 1/p), in the same run;
-// and one order's bound in logarithms from a supply already built.
+// one order's bound in logarithms from a supply already built; a number's
+// primes up to 2^24, segment by segment against trial division by every
+// prime up to 2^24, for a witness's member and for a member made of many
+// primes near 2^24; and reading sieved witnesses of length 7 on one thread
+// and on two.
 // Run: build/bench/frontier_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "inputs.hpp"
 #include "log_bound.hpp"
 #include "log_supply.hpp"
+#include "pari_session.hpp"
 #include "primes.hpp"
+#include "rough.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -54,8 +66,73 @@ void DearestOrderOfLengthSeven(benchmark::State& state) {
   }
 }
 
+constexpr std::uint64_t sieved_to = std::uint64_t{1} << 24;
+
+std::string text_of_file(std::string const& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A member of the shipped witnesses of length 7 (21094 digits), or 1600
+// primes just below 2^24 multiplied (about 11600 digits).
+mpz_class bench_member(bool many_large_primes) {
+  if (!many_large_primes) {
+    std::string const text =
+        text_of_file(ORVANE_SOURCE_DIR "/tests/fixtures/frontier/witness-7-21094-digits-by-bound.json");
+    std::smatch end;
+    std::regex_search(text, end, std::regex("\"end\": \"([0-9]+)\""));
+    return mpz_class(end[1].str());
+  }
+  mpz_class n = 1, p = static_cast<unsigned long>(sieved_to - 400000);
+  for (int i = 0; i < 1600; ++i) {
+    mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+    n *= p;
+  }
+  return n;
+}
+
+// Straightforward: n divided by every prime up to 2^24 in turn.
+void TrialDivisionToB(benchmark::State& state) {
+  static std::vector<std::uint32_t> const primes = frontier::primes_up_to(sieved_to);
+  mpz_class const n = bench_member(state.range(0) != 0);
+  for (auto _ : state) {
+    std::size_t found = 0;
+    for (std::uint32_t p : primes) found += mpz_divisible_ui_p(n.get_mpz_t(), p) != 0;
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void SegmentByGcd(benchmark::State& state) {
+  mpz_class const n = bench_member(state.range(0) != 0);
+  frontier::small_primes_dividing(n, sieved_to); // the segments' products, built once
+  for (auto _ : state) benchmark::DoNotOptimize(frontier::small_primes_dividing(n, sieved_to));
+}
+
+// The first 48 witnesses of docs/witnesses-7.json (each derived from its end
+// and B, and its order proven) on state.range(0) threads.
+void ReadWitnessesOfLengthSeven(benchmark::State& state) {
+  std::string const path = "frontier_bench_witnesses.json";
+  {
+    std::string const text = text_of_file(ORVANE_SOURCE_DIR "/docs/witnesses-7.json");
+    std::size_t at = 0;
+    for (int i = 0; i < 48; ++i) at = text.find(",\n", at) + 2;
+    std::ofstream(path) << text.substr(0, at - 2) << "]\n";
+  }
+  frontier::PariSession const session;
+  for (auto _ : state) {
+    auto read = frontier::read_witnesses(path, {}, static_cast<unsigned>(state.range(0)));
+    if (!std::holds_alternative<std::vector<frontier::Witness>>(read)) state.SkipWithError("unreadable");
+  }
+  std::remove(path.c_str());
+}
+
 } // namespace
 
+BENCHMARK(TrialDivisionToB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SegmentByGcd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadWitnessesOfLengthSeven)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PerPrimeLogarithms)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChainedProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(DearestOrderOfLengthSeven)->Unit(benchmark::kMillisecond);

@@ -119,7 +119,8 @@ TEST(Roughness, AtEveryKindOfBoundTheNearestPrimesDecide) {
 TEST(Roughness, ThePrimesUpToBOfANumberAreFoundInEverySegment) {
   std::vector<unsigned long> primes;
   mpz_class n = 9 * 25, p = (1ul << 20) - 2000;
-  for (mpz_nextprime(p.get_mpz_t(), p.get_mpz_t()); p <= (1ul << 20) + 2000; mpz_nextprime(p.get_mpz_t(), p.get_mpz_t())) {
+  for (mpz_nextprime(p.get_mpz_t(), p.get_mpz_t()); p <= (1ul << 20) + 2000;
+       mpz_nextprime(p.get_mpz_t(), p.get_mpz_t())) {
     primes.push_back(p.get_ui());
     n *= p;
   }

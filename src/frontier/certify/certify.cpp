@@ -183,13 +183,15 @@ TotientRange totient_range(FactoredMember const& member) {
 
 std::optional<std::vector<FactoredMember>> sieved_members(mpz_class const& end, std::size_t k, std::uint64_t B) {
   if (B < 2 || B > max_sieved_to || end < mpz_class(static_cast<unsigned long>(k))) return std::nullopt;
+  std::vector<mpz_class> values;
+  for (std::size_t i = 0; i < k; ++i) values.push_back(end - static_cast<unsigned long>(k - 1 - i));
+  std::optional<std::vector<std::vector<unsigned long>>> const primes = small_primes_dividing_each(values, B);
+  if (!primes) return std::nullopt;
   std::vector<FactoredMember> members;
   for (std::size_t i = 0; i < k; ++i) {
-    FactoredMember member{end - static_cast<unsigned long>(k - 1 - i), {}, 0};
-    std::optional<std::vector<unsigned long>> const primes = small_primes_dividing(member.value, B);
-    if (!primes) return std::nullopt;
+    FactoredMember member{values[i], {}, 0};
     member.rest = member.value;
-    for (unsigned long const q : *primes) {
+    for (unsigned long const q : (*primes)[i]) {
       mpz_class const p = q;
       if (!proven_prime(p)) return std::nullopt;
       unsigned a = 0;
@@ -340,8 +342,7 @@ std::optional<std::string> refute_witness(Witness const& witness, std::size_t k)
   if (phis.size() < k) { // a member sieved: its order from lemma 6's ranges
     if (witness.ranks.empty()) return std::string("a tie needs every member factored completely");
     std::optional<Ranks> const proven = order_of_ranges(ranges);
-    if (!proven || *proven != witness.ranks)
-      return std::string(ranges_do_not_prove);
+    if (!proven || *proven != witness.ranks) return std::string(ranges_do_not_prove);
     return std::nullopt;
   }
   std::optional<Ranks> const ranks = order_of(phis);

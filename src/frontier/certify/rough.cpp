@@ -101,20 +101,25 @@ namespace {
 
 // The primes of the segment (low, high] that divide g, where g divides their
 // product (so is squarefree): trial division by each in turn, g shrinking as
-// they are found; once g < p², what is left of g is 1 or a prime. Cost: the
-// segment's sieve (a few ms) and a division of g by each of its primes up to
-// the last one found, linear in g's size.
+// they are found; once g < p², what is left of g is 1 or a prime. The primes
+// are sieved in pieces of 2^15 numbers as the division reaches them, so that
+// a share of a few primes (once its small ones are divided out, a single
+// prime is at once below p²) costs one piece, not the whole segment. Cost: a
+// division of g by each prime up to the last one found, linear in g's size.
 bool split_share(mpz_class g, std::uint64_t low, std::uint64_t high, std::vector<unsigned long>& found) {
-  for (unsigned long const p : primes_between(low, high)) {
-    if (g == 1) return true;
-    if (g < mpz_class(p) * p) {
-      if (!(g >= p && g <= high)) return false; // not a prime of the segment
-      found.push_back(g.get_ui());
-      return true;
-    }
-    if (mpz_divisible_ui_p(g.get_mpz_t(), p) != 0) {
-      mpz_divexact_ui(g.get_mpz_t(), g.get_mpz_t(), p);
-      found.push_back(p);
+  constexpr std::uint64_t piece = std::uint64_t{1} << 15;
+  for (std::uint64_t from = low; from < high; from += piece) {
+    for (unsigned long const p : primes_between(from, std::min(from + piece, high))) {
+      if (g == 1) return true;
+      if (g < mpz_class(p) * p) {
+        if (!(g >= p && g <= high)) return false; // not a prime of the segment
+        found.push_back(g.get_ui());
+        return true;
+      }
+      if (mpz_divisible_ui_p(g.get_mpz_t(), p) != 0) {
+        mpz_divexact_ui(g.get_mpz_t(), g.get_mpz_t(), p);
+        found.push_back(p);
+      }
     }
   }
   return g == 1;
@@ -122,18 +127,31 @@ bool split_share(mpz_class g, std::uint64_t low, std::uint64_t high, std::vector
 
 } // namespace
 
-std::optional<std::vector<unsigned long>> small_primes_dividing(mpz_class const& n, std::uint64_t B) {
+std::optional<std::vector<std::vector<unsigned long>>> small_primes_dividing_each(std::vector<mpz_class> const& numbers,
+                                                                                  std::uint64_t B) {
   B = std::min(B, max_rough_bound);
+  mpz_class all = 1;
+  for (mpz_class const& n : numbers) all *= n;
   std::size_t const full = static_cast<std::size_t>(B / segment_width);
-  std::vector<unsigned long> found;
+  std::vector<std::vector<unsigned long>> found(numbers.size());
   for (std::size_t j = 0; j <= full; ++j) {
     std::uint64_t const low = j * segment_width;
     if (low >= B) break;
-    mpz_class const share = gcd(n, j < full ? *segment(j) : *partial(B));
-    if (share != 1 && !split_share(share, low, std::min<std::uint64_t>(low + segment_width, B), found))
-      return std::nullopt;
+    std::uint64_t const high = std::min<std::uint64_t>(low + segment_width, B);
+    mpz_class const shared = gcd(all, j < full ? *segment(j) : *partial(B));
+    if (shared == 1) continue;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      mpz_class const share = gcd(numbers[i], shared);
+      if (share != 1 && !split_share(share, low, high, found[i])) return std::nullopt;
+    }
   }
   return found;
+}
+
+std::optional<std::vector<unsigned long>> small_primes_dividing(mpz_class const& n, std::uint64_t B) {
+  auto found = small_primes_dividing_each({n}, B);
+  if (!found) return std::nullopt;
+  return std::move(found->front());
 }
 
 } // namespace frontier

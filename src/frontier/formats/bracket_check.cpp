@@ -105,14 +105,13 @@ std::variant<std::map<Ranks, Claimed>, std::string> read_patterns(JsonValue cons
 }
 
 // The witnesses, each verified (on `threads` threads), at most one an order.
-std::variant<std::map<Ranks, Witness>, std::string> read_bracket_witnesses(JsonValue const* list, std::size_t k,
-                                                                           unsigned threads,
-                                                                           std::atomic<bool> const* stop) {
+std::variant<std::map<Ranks, Witness>, std::string>
+read_bracket_witnesses(JsonValue const* list, std::size_t k, unsigned threads, std::atomic<bool> const* stop) {
   auto const* items = list ? std::get_if<JsonValue::Array>(&list->value) : nullptr;
   if (!items) return std::string("the certificate has no list \"witnesses\"");
-  auto parsed = read_in_parallel(
-      items->size(), threads, [&](std::size_t i) { return read_witness((*items)[i], k, MayBe::block); }, "stopped",
-      {stop});
+  auto parsed =
+      read_in_parallel(items->size(), threads,
+                       [&](std::size_t i) { return read_witness((*items)[i], k, MayBe::block); }, "stopped", {stop});
   std::map<Ranks, Witness> witnesses;
   for (auto& item : parsed) {
     if (auto* why = std::get_if<std::string>(&item)) return *why;
