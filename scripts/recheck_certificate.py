@@ -146,17 +146,20 @@ class Gp:
 
     def small_primes(self, blocks):
         """For each (end, k, B), each member's primes up to B: the primes of
-        its gcd with the product of the primes up to B, factored by gp. One gcd
-        of that product with the product of every member first, so that each
-        member's own gcd is with the few primes of the whole batch."""
+        its gcd with the product of the primes up to B, found by gp's trial
+        division by the primes up to B alone (its full factoring would slow
+        down on many primes above 2^16). One gcd of that product with the
+        product of every member first (a product tree), so that each member's
+        own gcd is with the few primes of the whole batch."""
         by_bound = {}
         for end, k, bound in sorted(set(blocks)):
             by_bound.setdefault(bound, []).append((end, k))
         result = {}
         for bound, ends in by_bound.items():
             lines = ["E = [%s]; K = [%s];" % (", ".join(str(e) for e, _ in ends), ", ".join(str(k) for _, k in ends)),
-                     "G = gcd(prod(i = 1, #E, prod(j = 0, K[i] - 1, E[i] - j)), vecprod(primes([2, %d])));" % bound,
-                     "for(i = 1, #E, for(j = 0, K[i] - 1, print(Vec(factor(gcd(E[i] - j, G))[,1]))));"]
+                     "G = gcd(vecprod(concat(vector(#E, i, vector(K[i], j, E[i] - j + 1)))), vecprod(primes([2, %d])));"
+                     % bound,
+                     "for(i = 1, #E, for(j = 0, K[i] - 1, print(Vec(factor(gcd(E[i] - j, G), %d)[,1]))));" % (bound + 1)]
             out = iter(self.run(lines))
             for end, k in ends:
                 last_first = [sorted(map(int, re.findall(r"\d+", next(out)))) for _ in range(k)]
