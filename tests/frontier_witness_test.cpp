@@ -347,6 +347,39 @@ TEST(Witnesses, ASievedWitnessIsWrittenByItsBoundAndItsMembersDerivedAgain) {
   }
 }
 
+// A list read on one, two or three threads gives the same witnesses in the
+// same order, and the same refusal: that of the first wrong witness in the
+// file, whichever thread reached a later one first.
+TEST(Witnesses, AListReadOnSeveralThreadsIsReadAsOnOne) {
+  frontier::PariSession const pari;
+  test_support::TempDir const dir;
+  std::string const end = "\"end\": \"459696172287347701839462334\"";
+  std::string const good = "{\"ranks\": [1, 0, 5, 2, 4, 3], " + end + ", \"sieved_to\": 16777216}";
+  std::string const unproven = "{\"ranks\": [0, 1, 5, 2, 4, 3], " + end + ", \"sieved_to\": 16777216}";
+  std::string const out_of_range = "{\"ranks\": [1, 0, 5, 2, 4, 3], " + end + ", \"sieved_to\": 1}";
+  std::string const fine = dir.path() + "/fine.json", wrong = dir.path() + "/wrong.json";
+  std::ofstream(fine) << "[" << good << ", {\"ranks\": [2, 0, 1], \"end\": null}, " << good << ", " << good << "]";
+  std::ofstream(wrong) << "[" << good << ", " << good << ", " << unproven << ", " << good << ", " << out_of_range
+                       << ", " << good << "]";
+  std::optional<frontier::Witness> const expected =
+      frontier::certify_sieved(mpz_class("459696172287347701839462334"), 6, std::uint64_t{1} << 24);
+  ASSERT_TRUE(expected);
+  for (unsigned const threads : {1u, 2u, 3u}) {
+    auto const read = frontier::read_witnesses(fine, {}, threads);
+    ASSERT_TRUE(std::holds_alternative<std::vector<frontier::Witness>>(read)) << std::get<std::string>(read);
+    ASSERT_EQ(std::get<std::vector<frontier::Witness>>(read).size(), 3u) << threads;
+    for (frontier::Witness const& w : std::get<std::vector<frontier::Witness>>(read))
+      EXPECT_TRUE(same_members(w, *expected)) << threads;
+    auto const refused = frontier::read_witnesses(wrong, {}, threads);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << threads;
+    EXPECT_EQ(std::get<std::string>(refused),
+              "'" + wrong +
+                  "': the witness of [0, 1, 5, 2, 4, 3] at 459696172287347701839462334 is wrong: lemma 6's bounds of "
+                  "the totients do not prove the order claimed")
+        << threads;
+  }
+}
+
 // Nesting is counted outside strings, before the parser runs; a long flat
 // list is one level (and reads in time linear in its length).
 TEST(JsonFiles, NestingIsLimitedAndCountedOutsideStrings) {
