@@ -115,7 +115,7 @@ TEST(FrontierLengthSix, TheWitnessesInTheTreeHold) {
   frontier::CensusAtlas const& census = std::get<frontier::CensusAtlas>(atlas);
   EXPECT_EQ(census.n, 20000000000);
   EXPECT_EQ(frontier::confirm_atlas(census, 6, 2), std::nullopt);
-  auto read = frontier::least_witnesses(docs + "/witnesses-6.json");
+  auto read = frontier::least_witnesses(docs + "/witnesses-6.json", {}, 2);
   ASSERT_TRUE((std::holds_alternative<std::map<frontier::Ranks, frontier::Witness>>(read)))
       << std::get<std::string>(read);
   auto const& witnesses = std::get<std::map<frontier::Ranks, frontier::Witness>>(read);
