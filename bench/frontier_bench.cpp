@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -81,9 +80,9 @@ mpz_class bench_member(bool many_large_primes) {
   if (!many_large_primes) {
     std::string const text =
         text_of_file(ORVANE_SOURCE_DIR "/tests/fixtures/frontier/witness-7-21094-digits-by-bound.json");
-    std::smatch end;
-    std::regex_search(text, end, std::regex("\"end\": \"([0-9]+)\""));
-    return mpz_class(end[1].str());
+    std::string const key = "\"end\": \"";
+    std::size_t const from = text.find(key) + key.size();
+    return mpz_class(text.substr(from, text.find('"', from) - from));
   }
   mpz_class n = 1, p = static_cast<unsigned long>(sieved_to - 400000);
   for (int i = 0; i < 1600; ++i) {
