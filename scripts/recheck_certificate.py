@@ -195,7 +195,18 @@ def order_of(values):
     return [ordered.index(v) for v in values]
 
 
+# 10^d for each limit d of whole(): an int is judged by one comparison, not
+# by writing it out in decimal (quadratic in its size in CPython).
+DIGIT_LIMITS = {}
+
+
 def whole(value, what, most_digits=MAX_DIGITS):
+    if type(value) is int:  # not a bool
+        if most_digits not in DIGIT_LIMITS:
+            DIGIT_LIMITS[most_digits] = 10**most_digits
+        if 0 <= value < DIGIT_LIMITS[most_digits]:
+            return value
+        raise Refused(what + " is not a whole number of at most %d digits" % most_digits)
     if isinstance(value, bool) or not isinstance(value, (int, str)):
         raise Refused(what + " is not a whole number")
     text = str(value) if isinstance(value, str) else "%d" % value
@@ -266,6 +277,19 @@ def is_sieved_by_bound(item):
     return isinstance(item, dict) and "members" not in item and "sieved_to" in item
 
 
+def smooth_part(value, primes):
+    """value = smooth · rest, where smooth has only the given primes and rest
+    none of them: gcds with their product, so that the exponents are then
+    counted on the smooth part alone, not on the whole member."""
+    radical = math.prod(primes)
+    smooth, rest, d = 1, value, math.gcd(value, radical)
+    while d > 1:
+        smooth *= d
+        rest //= d
+        d = math.gcd(rest, d)
+    return smooth, rest
+
+
 def with_members(items, k, gp):
     """The blocks of a list, a sieved block named by its end and bound alone
     ({"ranks", "end", "sieved_to"}) given its members: each member's primes up
@@ -292,11 +316,12 @@ def with_members(items, k, gp):
         members = []
         for i, member_primes in enumerate(primes[(end, k, bound)]):
             value = end - (k - 1 - i)
-            rest, factors = value, []
+            smooth, rest = smooth_part(value, member_primes)
+            factors = []
             for p in member_primes:
                 a = 0
-                while rest % p == 0:
-                    rest //= p
+                while smooth % p == 0:
+                    smooth //= p
                     a += 1
                 factors.append([p, a])
             if rest == 1:
@@ -348,14 +373,15 @@ def read_block(item, k, gp_primes, may_tie=False, rough=None):
         if whole(member.get("phi"), "a totient") != phi:
             raise Refused("the block at %d: member %d's totient is %d" % (end, i + 1, phi))
         phis.append(phi)
-        ranges.append((Fraction(phi), Fraction(phi)))
+        ranges.append(((phi, 1), (phi, 1)))
     ranks = item["ranks"]
     if len(phis) < k:  # a sieved member: the order from the ranges, as claimed
         if ranks is None or sorted(ranks) != list(range(k)):
             raise Refused("the block at %d: a sieved block proves an order, never a tie" % end)
         by_rank = sorted(range(k), key=lambda i: ranks[i])
         for below, above in zip(by_rank, by_rank[1:]):
-            if not ranges[below][1] < ranges[above][0]:
+            (high, high_over), (low, low_over) = ranges[below][1], ranges[above][0]
+            if not high * low_over < low * high_over:  # the fractions compared, never reduced
                 raise Refused("the block at %d: the bounds of the totients do not prove the order %s" % (end, ranks))
         return end, tuple(ranks)
     order = order_of(phis)
@@ -385,7 +411,7 @@ def sieved_range(member, value, product, factors, name, rough):
         j += 1
         power *= bound + 1
     known = totient(factors)
-    return (Fraction(known * rest * bound**j, (bound + 1) ** j), Fraction(known * (rest - 1)))
+    return ((known * rest * bound**j, (bound + 1) ** j), (known * (rest - 1), 1))
 
 
 def rho_part(x):
