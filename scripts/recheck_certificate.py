@@ -70,7 +70,7 @@ if hasattr(sys, "set_int_max_str_digits"):
 # seconds; no certificate made so far has needed one past 57), sieving
 # bounds up to 2^26, and a census run again to 10^11.
 MAX_DIGITS = 20000
-MAX_WITNESS_DIGITS = 40000  # a witness's end and members: past lemma 6's reach at 2^24
+MAX_WITNESS_DIGITS = 120000  # a witness's end and members: about lemma 6's reach at 2^24 with a margin of 10^-3
 MAX_PRIME_DIGITS = 400
 LONG_PRIME_DIGITS = 60
 MOST_LONG_PRIMES = 16

@@ -445,7 +445,7 @@ TEST(JsonFiles, WitnessesPastTwentyThousandDigitsAreReadBack) {
       frontier::read_witness(std::get<frontier::JsonValue>(frontier::parse_json(long_end)), 2, frontier::MayBe::block);
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_EQ(std::get<std::string>(refused),
-            "[0, 1]: its end has more than 40000 digits, past the reach of the witnesses' certificates");
+            "[0, 1]: its end has more than 120000 digits, past the reach of the witnesses' certificates");
 }
 
 // A bracket whose ends cross proves a contradiction, never a cutoff.

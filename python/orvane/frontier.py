@@ -240,7 +240,7 @@ def certify(pattern_or_length: Union[Pattern, int], end: int, sieved_to: int = 0
     certified; with a pattern, ValueError when the block has another order.
     None when a factor could not be proven prime. With sieved_to = B (2 to
     2^26): certified from each member's primes up to B and lemma 6's bounds of
-    the totients, as `--sieved` does (members of up to 40000 digits); None
+    the totients, as `--sieved` does (members of up to 120000 digits); None
     when those bounds prove no order."""
 
     def certified(k: int) -> Optional[Block]:

@@ -72,9 +72,11 @@ std::uint64_t sieved_bound(Witness const& witness);
 inline constexpr std::uint64_t search_sieved_to = std::uint64_t{1} << 24;
 // The most decimal digits of a witness's end and members, in a file and in
 // the sieved search (which passes over larger blocks), so that every
-// witness certified is read back: the witnesses of length 7 below 10^21100
-// with room to spare, whose certificates cost seconds.
-inline constexpr std::size_t max_witness_digits = 40000;
+// witness certified is read back: about lemma 6's reach at 2^24 with the
+// sieved search's wider margin (121150 digits), past the designs of every
+// order of length 7 it reaches (about 87000 digits), whose certificates cost
+// about a second.
+inline constexpr std::size_t max_witness_digits = 120000;
 inline constexpr std::uint64_t max_sieved_to = max_rough_bound;
 
 // A sieved member's rest, value / ∏ p^a over its factors, or 0 when that is

@@ -46,9 +46,10 @@ struct DesignShape {
 };
 
 // For sieved certificates (lemma 6): the full target, with a margin of
-// 3·10^-4, far above what an unsieved rest of 4000 digits can move ρ
-// (at most 3·10^-5 past 2^24), and room for the hundreds of primes that
-// the dearest orders need.
+// 3·10^-4 (the sieved search widens it to 10^-3 for orders whose designs lie
+// past what lemma 6 can separate at the narrow one), far above what an
+// unsieved rest of 4000 digits can move ρ (at most 3·10^-5 past 2^24), and
+// room for the hundreds of primes that the dearest orders need.
 DesignShape sieved_shape();
 
 std::vector<Design> designs_for(Ranks const& ranks, std::vector<std::uint32_t> const& primes,

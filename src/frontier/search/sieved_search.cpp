@@ -1,6 +1,8 @@
 // The sieved witness search. For an order, the designs of sieved_shape()
 // (least modulus first) fix m modulo the primes that put each member's
-// ρ = φ(x)/x a margin below the ρ of the member ranked above it; the scan of
+// ρ = φ(x)/x a margin below the ρ of the member ranked above it (3·10^-4,
+// or 10^-3 for an order whose every design is past the narrow margin's
+// reach in lemma 6, below); the scan of
 // class_scan.cpp sieves each class m = r + tM with every prime up to 2^24
 // and passes the t whose blocks may have the order; certify_sieved divides
 // out each member's primes up to 2^24 and proves the order from lemma 6.
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +33,37 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t class_span = std::uint64_t{1} << 16; // t values scanned in a class before the next
 constexpr std::uint64_t piece = 8192;                        // t values between looks at the clock
 
+// The margins tried in turn: the wider one only for an order with no design
+// that the narrower one can certify.
+constexpr double sieved_margins[] = {1.0003, 1.001};
+
+// The most decimal digits of a block whose order lemma 6 can still prove at
+// B when its members' ρ lie a factor `margin` apart: a rest of d digits has
+// at most d·log 10 / log B primes above B, each moving the lower bound of φ
+// by a factor 1 − 1/(B + 1), so all of them together must move it by less
+// than the margin: d < log(margin)·(B + 1)·log B / log 10. At B = 2^24,
+// 36359 digits for 3·10^-4 and 121150 for 10^-3. (A guide for the search
+// only: each block is still decided by its certificate.)
+std::size_t lemma_6_reach(double margin, std::uint64_t B) {
+  double const b = static_cast<double>(B);
+  return static_cast<std::size_t>(std::log(margin) * (b + 1) * std::log(b) / std::log(10.0));
+}
+
+// The designs of the first margin that gives any within lemma 6's reach and
+// the witness files' limit, least modulus first.
+std::vector<Design> sieved_designs(Ranks const& ranks, std::vector<std::uint32_t> const& primes) {
+  for (double const margin : sieved_margins) {
+    DesignShape shape = sieved_shape();
+    shape.margins = {margin};
+    std::size_t const most_digits = std::min(lemma_6_reach(margin, search_sieved_to), max_witness_digits);
+    std::vector<Design> designs = designs_for(ranks, primes, shape);
+    std::erase_if(designs,
+                  [&](Design const& design) { return mpz_sizeinbase(design.modulus.get_mpz_t(), 10) > most_digits; });
+    if (!designs.empty()) return designs;
+  }
+  return {};
+}
+
 // The search of one pattern on the calling thread (which has entered PARI).
 SearchResult sieved_one(Ranks const& ranks, std::vector<std::uint32_t> const& primes,
                         std::vector<std::uint32_t> const& sieve_primes, SearchLimits const& limits) {
@@ -38,7 +72,7 @@ SearchResult sieved_one(Ranks const& ranks, std::vector<std::uint32_t> const& pr
   auto stopped = [&] { return limits.stop && limits.stop->load(); };
   std::size_t const k = ranks.size();
   SearchResult result;
-  std::vector<Design> const designs = designs_for(ranks, primes, sieved_shape());
+  std::vector<Design> const designs = sieved_designs(ranks, primes);
   result.designs = designs.size();
   for (Design const& design : designs) {
     if (Clock::now() >= deadline || stopped()) break;
