@@ -101,6 +101,23 @@ PRIMES = primes_below(PRIME_LIST_END)
 SUPPLY = [p for p in PRIMES if p >= 5]
 
 
+def gp_int(n):
+    """n as gp reads it: in hexadecimal, which CPython writes in time linear
+    in its size (decimal is quadratic: 0.2 s for 120000 digits)."""
+    return "0x%x" % n
+
+
+class MemberName:
+    """"the block at END: member I", written out only when a refusal names it
+    (the end may have 120000 digits)."""
+
+    def __init__(self, end, i):
+        self.end, self.i = end, i
+
+    def __str__(self):
+        return "the block at %d: member %d" % (self.end, self.i)
+
+
 class Gp:
     """PARI/GP run once per batch of questions."""
 
@@ -133,14 +150,15 @@ class Gp:
         lines, done = ["P = 1;"], 1
         for bound in bounds:
             lines.append("P *= vecprod(primes([%d, %d]));" % (done + 1, bound))
-            lines.append("print(gcd(vecprod([%s]), P) == 1);" % ", ".join(str(r) for r, _ in by_bound[bound]))
+            lines.append("print(gcd(vecprod([%s]), P) == 1);" % ", ".join(gp_int(r) for r, _ in by_bound[bound]))
             done = bound
         out = self.run(lines) if bounds else []
         for i, bound in enumerate(bounds):
             if out[i].strip() == "1":
                 continue
             rests = by_bound[bound]
-            each = self.run(["P = vecprod(primes([2, %d]));" % bound] + ["print(gcd(%d, P) == 1);" % r for r, _ in rests])
+            each = self.run(["P = vecprod(primes([2, %d]));" % bound] +
+                            ["print(gcd(%s, P) == 1);" % gp_int(r) for r, _ in rests])
             return next((name for (r, name), line in zip(rests, each) if line.strip() != "1"), rests[0][1])
         return None
 
@@ -156,7 +174,7 @@ class Gp:
             by_bound.setdefault(bound, []).append((end, k))
         result = {}
         for bound, ends in by_bound.items():
-            lines = ["E = [%s]; K = [%s];" % (", ".join(str(e) for e, _ in ends), ", ".join(str(k) for _, k in ends)),
+            lines = ["E = [%s]; K = [%s];" % (", ".join(gp_int(e) for e, _ in ends), ", ".join(str(k) for _, k in ends)),
                      "G = gcd(vecprod(concat(vector(#E, i, vector(K[i], j, E[i] - j + 1)))), vecprod(primes([2, %d])));"
                      % bound,
                      "for(i = 1, #E, for(j = 0, K[i] - 1, print(Vec(factor(gcd(E[i] - j, G), %d)[,1]))));" % (bound + 1)]
@@ -364,8 +382,7 @@ def read_block(item, k, gp_primes, may_tie=False, rough=None):
             gp_primes.append(p)
         factors = [(whole(f[0], "a factor"), whole(f[1], "an exponent")) for f in member["factors"]]
         if "sieved_to" in member:
-            ranges.append(sieved_range(member, value, product, factors, "the block at %d: member %d" % (end, i + 1),
-                                       rough))
+            ranges.append(sieved_range(member, value, product, factors, MemberName(end, i + 1), rough))
             continue
         if product != value:
             raise Refused("the block at %d: member %d is not the product of its factors" % (end, i + 1))
@@ -396,15 +413,15 @@ def sieved_range(member, value, product, factors, name, rough):
     """A sieved member's exact bounds of phi (lemma 6); that its rest has no
     prime up to B is left to gp, in one batch (rough collects the pairs)."""
     if "phi" in member:
-        raise Refused(name + ": a sieved member has no totient")
+        raise Refused("%s: a sieved member has no totient" % name)
     bound = whole(member["sieved_to"], "a sieving bound")
     if bound < 2 or bound > MAX_SIEVED_TO:
-        raise Refused(name + ": the sieving bound is not 2 to 2^26")
+        raise Refused("%s: the sieving bound is not 2 to 2^26" % name)
     if product > value or value % product != 0:
-        raise Refused(name + " is not the product of its factors and a rest")
+        raise Refused("%s is not the product of its factors and a rest" % name)
     rest = value // product
     if rest <= 1 or any(rest % p == 0 for p, _ in factors):
-        raise Refused(name + ": its rest is 1 or has a listed prime")
+        raise Refused("%s: its rest is 1 or has a listed prime" % name)
     rough.append((rest, bound, name))
     j, power = 0, bound + 1
     while power <= rest:
@@ -602,7 +619,7 @@ def prove(gp, gp_primes, rough):
             raise Refused("%d is not prime" % p)
     wrong = gp.first_not_rough(rough)
     if wrong:
-        raise Refused(wrong + ": its rest has a prime factor up to its sieving bound")
+        raise Refused("%s: its rest has a prime factor up to its sieving bound" % wrong)
 
 
 def census_first_ends(orvane, k, n):
