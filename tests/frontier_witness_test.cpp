@@ -282,6 +282,35 @@ TEST(Witnesses, ASievedCertificateAgreesWithTheFactorisationAndRefusesWrongClaim
   EXPECT_EQ(frontier::refute_witness(tie, 6), "a tie needs every member factored completely");
 }
 
+// Lemma 6's range of φ for a rest r with no prime up to B: r·(B/(B + 1))^j
+// to r − 1, where j is the most primes above B that r can hold, the largest
+// j with (B + 1)^j ≤ r; r on either side of each power, and far out.
+TEST(Witnesses, LemmaSixCountsThePrimesAboveBAtEachPower) {
+  for (unsigned long const B : {2ul, 1000ul, 1ul << 24, 1ul << 26}) {
+    mpz_class const step = B + 1;
+    for (unsigned const power : {1u, 2u, 7u, 3000u}) {
+      mpz_class top;
+      mpz_pow_ui(top.get_mpz_t(), step.get_mpz_t(), power);
+      for (mpz_class const& rest : {mpz_class(top - 1), top, mpz_class(top + 1)}) {
+        unsigned j = 0; // the definition, one multiplication at a time
+        for (mpz_class p = step; p <= rest; p *= step) ++j;
+        frontier::FactoredMember member{rest, {}, 0};
+        member.rest = rest;
+        member.sieved_to = B;
+        frontier::TotientRange const range = frontier::totient_range(member);
+        mpz_class low_num, low_den;
+        mpz_ui_pow_ui(low_num.get_mpz_t(), B, j);
+        mpz_ui_pow_ui(low_den.get_mpz_t(), B + 1, j);
+        low_num *= rest;
+        SCOPED_TRACE("B = " + std::to_string(B) + ", (B + 1)^" + std::to_string(power) +
+                     " and j = " + std::to_string(j));
+        EXPECT_EQ(range.low_num * low_den, low_num * range.low_den);
+        EXPECT_EQ(range.high, rest - 1);
+      }
+    }
+  }
+}
+
 bool same_members(frontier::Witness const& a, frontier::Witness const& b) {
   if (a.members.size() != b.members.size()) return false;
   for (std::size_t i = 0; i < a.members.size(); ++i) {

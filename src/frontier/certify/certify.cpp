@@ -19,6 +19,7 @@
 #include <pari/pari.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,10 +87,20 @@ std::string ranks_text(Ranks const& ranks) {
 }
 
 // The largest j with (B + 1)^j ≤ r: the most primes above B that r can hold.
+// A start a little below j from r's size in bits, then (B + 1)^j itself
+// compared with r and the start stepped until (B + 1)^j ≤ r < (B + 1)^(j+1):
+// exact, with a few powers by squaring in place of j multiplications.
 unsigned most_primes_above(mpz_class const& rest, std::uint64_t B) {
-  unsigned j = 0;
-  mpz_class const step = static_cast<unsigned long>(B + 1);
-  for (mpz_class power = step; power <= rest; power *= step) ++j;
+  unsigned long const step = static_cast<unsigned long>(B + 1);
+  double const bits = static_cast<double>(mpz_sizeinbase(rest.get_mpz_t(), 2));
+  unsigned j = static_cast<unsigned>(std::max(0.0, std::floor((bits - 1) / std::log2(static_cast<double>(step))) - 1));
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), step, j);
+  while (j > 0 && power > rest) {
+    mpz_divexact_ui(power.get_mpz_t(), power.get_mpz_t(), step);
+    --j;
+  }
+  for (power *= step; power <= rest; power *= step) ++j;
   return j;
 }
 
@@ -173,12 +184,10 @@ TotientRange totient_range(FactoredMember const& member) {
     for (unsigned i = 1; i < a; ++i) known *= p;
   }
   unsigned const j = most_primes_above(member.rest, member.sieved_to);
-  mpz_class num = known * member.rest, den = 1;
-  for (unsigned i = 0; i < j; ++i) {
-    num *= static_cast<unsigned long>(member.sieved_to);
-    den *= static_cast<unsigned long>(member.sieved_to + 1);
-  }
-  return {num, den, known * (member.rest - 1)};
+  mpz_class power, den; // B^j and (B + 1)^j by squaring: j reaches 12000 for a member of 87000 digits
+  mpz_ui_pow_ui(power.get_mpz_t(), static_cast<unsigned long>(member.sieved_to), j);
+  mpz_ui_pow_ui(den.get_mpz_t(), static_cast<unsigned long>(member.sieved_to + 1), j);
+  return {known * member.rest * power, den, known * (member.rest - 1)};
 }
 
 std::optional<std::vector<FactoredMember>> sieved_members(mpz_class const& end, std::size_t k, std::uint64_t B) {

@@ -6,9 +6,13 @@
 // primes, about 10 ms), and the last few such products are kept. Cost of a
 // test: gcds with the segments below B, about one gcd with the primorial of
 // B; the first test up to 2^26 builds all segments, about 4 s. The primes
-// that divide a number are found the same way, each segment's gcd split by
-// trial division by that segment's primes alone, so that many primes near B
-// cost no more than a few near 2.
+// that divide a number (or a block of them) are found from one gcd of their
+// product with the primorial of B itself (the segments multiplied, kept for
+// the last two B asked: at most 24 MiB), which holds just the primes up to B
+// that divide them, so that the segments are then gcd'd with that small
+// number, not with the block; each segment's share is split by trial
+// division by that segment's primes alone, so that many primes near B cost
+// no more than a few near 2.
 #include "rough.hpp"
 
 #include <algorithm>
@@ -25,6 +29,7 @@ namespace {
 constexpr std::uint64_t segment_width = std::uint64_t{1} << 20;
 constexpr std::size_t segments = max_rough_bound / segment_width; // 64
 constexpr std::size_t kept_partials = 8;                          // 8 products of at most 1.5 MiB each
+constexpr std::size_t kept_primorials = 2;                        // 2 primorials of at most 12 MiB each
 
 // The primes in (low, high], high ≤ 2^26, by a sieve of the odd numbers there
 // with the primes up to 8192 (a byte per odd number: at most 512 KiB).
@@ -81,6 +86,35 @@ Product partial(std::uint64_t B) {
   return product;
 }
 
+std::deque<std::pair<std::uint64_t, Product>> primorials;
+
+// The product of the primes up to B: the segments below B and B's partial
+// product, multiplied by a product tree (balanced, a second or so at 2^26).
+Product primorial(std::uint64_t B) {
+  {
+    std::lock_guard lock(mutex);
+    for (auto const& [bound, product] : primorials)
+      if (bound == B) return product;
+  }
+  std::size_t const full = static_cast<std::size_t>(B / segment_width);
+  std::vector<mpz_class> level;
+  for (std::size_t j = 0; j < full; ++j) level.push_back(*segment(j));
+  if (B % segment_width != 0) level.push_back(*partial(B));
+  while (level.size() > 1) {
+    std::vector<mpz_class> next((level.size() + 1) / 2);
+    for (std::size_t i = 0; i + 1 < level.size(); i += 2) next[i / 2] = level[i] * level[i + 1];
+    if (level.size() % 2) next.back() = std::move(level.back());
+    level = std::move(next);
+  }
+  auto product = std::make_shared<mpz_class const>(level.empty() ? mpz_class(1) : std::move(level.front()));
+  std::lock_guard lock(mutex);
+  for (auto const& [bound, kept] : primorials) // another thread's, built meanwhile
+    if (bound == B) return kept;
+  primorials.emplace_back(B, product);
+  if (primorials.size() > kept_primorials) primorials.pop_front();
+  return product;
+}
+
 mpz_class gcd(mpz_class const& n, mpz_class const& product) {
   mpz_class common;
   mpz_gcd(common.get_mpz_t(), n.get_mpz_t(), product.get_mpz_t());
@@ -132,19 +166,25 @@ std::optional<std::vector<std::vector<unsigned long>>> small_primes_dividing_eac
   B = std::min(B, max_rough_bound);
   mpz_class all = 1;
   for (mpz_class const& n : numbers) all *= n;
+  // The primes up to B of them all, each once: one reduction of the
+  // primorial by the block and one gcd of the block's size, where a gcd with
+  // each segment would cost one of the segment's size each.
+  mpz_class left = gcd(all, *primorial(B));
   std::size_t const full = static_cast<std::size_t>(B / segment_width);
   std::vector<std::vector<unsigned long>> found(numbers.size());
-  for (std::size_t j = 0; j <= full; ++j) {
+  for (std::size_t j = 0; j <= full && left != 1; ++j) {
     std::uint64_t const low = j * segment_width;
     if (low >= B) break;
     std::uint64_t const high = std::min<std::uint64_t>(low + segment_width, B);
-    mpz_class const shared = gcd(all, j < full ? *segment(j) : *partial(B));
+    mpz_class const shared = gcd(left, j < full ? *segment(j) : *partial(B));
     if (shared == 1) continue;
+    mpz_divexact(left.get_mpz_t(), left.get_mpz_t(), shared.get_mpz_t());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       mpz_class const share = gcd(numbers[i], shared);
       if (share != 1 && !split_share(share, low, high, found[i])) return std::nullopt;
     }
   }
+  if (left != 1) return std::nullopt; // a prime up to B in no segment: a fault of the products
   return found;
 }
 

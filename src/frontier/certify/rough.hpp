@@ -25,9 +25,10 @@ bool is_rough(mpz_class const& n, std::uint64_t B);
 std::optional<std::vector<unsigned long>> small_primes_dividing(mpz_class const& n, std::uint64_t B);
 
 // The same for each of several numbers (a block's members) at once: one gcd
-// of each segment's product with the product of them all, and each number's
-// share from that, so the segments' large products are reduced once, not
-// once a number. Nothing when a share does not split.
+// of the primorial of B with the product of them all, then of that gcd with
+// each segment's product, and each number's share from that, so that the
+// primorial is reduced once, not once a number or a segment. Nothing when a
+// share does not split.
 std::optional<std::vector<std::vector<unsigned long>>> small_primes_dividing_each(std::vector<mpz_class> const& numbers,
                                                                                   std::uint64_t B);
 
