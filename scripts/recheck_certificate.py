@@ -295,17 +295,23 @@ def is_sieved_by_bound(item):
     return isinstance(item, dict) and "members" not in item and "sieved_to" in item
 
 
-def smooth_part(value, primes):
-    """value = smooth · rest, where smooth has only the given primes and rest
-    none of them: gcds with their product, so that the exponents are then
-    counted on the smooth part alone, not on the whole member."""
-    radical = math.prod(primes)
-    smooth, rest, d = 1, value, math.gcd(value, radical)
+def exponents_and_rest(value, primes):
+    """Each prime's exponent in value (primes that divide it), and the rest
+    value / ∏ p^a: by gcds with their product, d_1 = gcd(value, ∏ p), then
+    d_(t+1) = gcd(value / (d_1 ⋯ d_t), d_t), the primes of exponent more than
+    t; each prime of d_t gains one. Every d_t past the first is small."""
+    level, level_product = list(primes), math.prod(primes)
+    rest, d = value, math.gcd(value, level_product)
+    exponents = {p: 0 for p in primes}
     while d > 1:
-        smooth *= d
+        if d != level_product:  # d_1 is nearly always every prime: no division of it by each
+            level = [p for p in level if d % p == 0]
+            level_product = d
+        for p in level:
+            exponents[p] += 1
         rest //= d
         d = math.gcd(rest, d)
-    return smooth, rest
+    return exponents, rest
 
 
 def with_members(items, k, gp):
@@ -334,14 +340,8 @@ def with_members(items, k, gp):
         members = []
         for i, member_primes in enumerate(primes[(end, k, bound)]):
             value = end - (k - 1 - i)
-            smooth, rest = smooth_part(value, member_primes)
-            factors = []
-            for p in member_primes:
-                a = 0
-                while smooth % p == 0:
-                    smooth //= p
-                    a += 1
-                factors.append([p, a])
+            exponents, rest = exponents_and_rest(value, member_primes)
+            factors = [[p, exponents[p]] for p in member_primes]
             if rest == 1:
                 members.append({"value": value, "factors": factors, "phi": totient(factors)})
             else:
@@ -409,6 +409,21 @@ def read_block(item, k, gp_primes, may_tie=False, rough=None):
     return end, tuple(order)
 
 
+def most_primes_above(rest, bound):
+    """The largest j with (bound + 1)^j ≤ rest: a start just below it from
+    the sizes in bits, then stepped until exact."""
+    step = bound + 1
+    j = max(0, int((rest.bit_length() - 1) / math.log2(step)) - 1)
+    power = step**j
+    while j > 0 and power > rest:  # only if the estimate was off
+        power //= step
+        j -= 1
+    while power * step <= rest:
+        power *= step
+        j += 1
+    return j
+
+
 def sieved_range(member, value, product, factors, name, rough):
     """A sieved member's exact bounds of phi (lemma 6); that its rest has no
     prime up to B is left to gp, in one batch (rough collects the pairs)."""
@@ -423,10 +438,7 @@ def sieved_range(member, value, product, factors, name, rough):
     if rest <= 1 or any(rest % p == 0 for p, _ in factors):
         raise Refused("%s: its rest is 1 or has a listed prime" % name)
     rough.append((rest, bound, name))
-    j, power = 0, bound + 1
-    while power <= rest:
-        j += 1
-        power *= bound + 1
+    j = most_primes_above(rest, bound)
     known = totient(factors)
     return ((known * rest * bound**j, (bound + 1) ** j), (known * (rest - 1), 1))
 
