@@ -49,9 +49,8 @@ std::vector<unsigned long> primes_between(std::uint64_t low, std::uint64_t high)
   return primes;
 }
 
-// Their product, by a product tree (balanced multiplications).
-mpz_class product_of(std::vector<unsigned long> const& primes) {
-  std::vector<mpz_class> level(primes.begin(), primes.end());
+// The product of the numbers, by a product tree (balanced multiplications).
+mpz_class product_of(std::vector<mpz_class> level) {
   if (level.empty()) return 1;
   while (level.size() > 1) {
     std::vector<mpz_class> next((level.size() + 1) / 2);
@@ -60,6 +59,10 @@ mpz_class product_of(std::vector<unsigned long> const& primes) {
     level = std::move(next);
   }
   return std::move(level.front());
+}
+
+mpz_class product_of(std::vector<unsigned long> const& primes) {
+  return product_of(std::vector<mpz_class>(primes.begin(), primes.end()));
 }
 
 using Product = std::shared_ptr<mpz_class const>;
@@ -100,13 +103,7 @@ Product primorial(std::uint64_t B) {
   std::vector<mpz_class> level;
   for (std::size_t j = 0; j < full; ++j) level.push_back(*segment(j));
   if (B % segment_width != 0) level.push_back(*partial(B));
-  while (level.size() > 1) {
-    std::vector<mpz_class> next((level.size() + 1) / 2);
-    for (std::size_t i = 0; i + 1 < level.size(); i += 2) next[i / 2] = level[i] * level[i + 1];
-    if (level.size() % 2) next.back() = std::move(level.back());
-    level = std::move(next);
-  }
-  auto product = std::make_shared<mpz_class const>(level.empty() ? mpz_class(1) : std::move(level.front()));
+  auto product = std::make_shared<mpz_class const>(product_of(std::move(level)));
   std::lock_guard lock(mutex);
   for (auto const& [bound, kept] : primorials) // another thread's, built meanwhile
     if (bound == B) return kept;
