@@ -475,9 +475,9 @@ with tempfile.TemporaryDirectory() as scratch:
 # The second checker's own arithmetic of a sieved member, against the
 # definitions: lemma 6's j, the largest with (B + 1)^j ≤ rest, on either side
 # of each power; and a member's exponents and rest from its primes.
-spec = importlib.util.spec_from_file_location("recheck", RECHECK)
-recheck = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(recheck)
+checker_source = importlib.util.spec_from_file_location("recheck", RECHECK)
+recheck = importlib.util.module_from_spec(checker_source)
+checker_source.loader.exec_module(recheck)
 for bound in (2, 1000, 1 << 24, 1 << 26):
     for power in (1, 2, 7, 3000):
         for rest in ((bound + 1) ** power - 1, (bound + 1) ** power, (bound + 1) ** power + 1):
@@ -486,14 +486,12 @@ for bound in (2, 1000, 1 << 24, 1 << 26):
                 j += 1
             expect("j for B = %d near (B + 1)^%d" % (bound, power), recheck.most_primes_above(rest, bound), j)
 for primes, exponents, rest in (([2], [1], 1), ([2, 3], [5, 1], 7), ([3, 5, 7], [1, 40, 2], 1000003),
-                                ([11, 13], [3, 3], 2**61 - 1), (list(range(2, 60)), [0] * 58, 61)):
-    primes, exponents = [p for p in primes if all(p % q for q in range(2, p))], exponents[: len(primes)]
+                                ([11, 13], [3, 3], 2**61 - 1), ([], [], 61)):
     value = rest
     for p, a in zip(primes, exponents):
         value *= p**a
-    listed = [p for p, a in zip(primes, exponents) if a > 0]
-    expect("the exponents of %d" % value, recheck.exponents_and_rest(value, listed),
-           ({p: a for p, a in zip(primes, exponents) if a > 0}, rest))
+    expect("the exponents of %d" % value, recheck.exponents_and_rest(value, primes),
+           (dict(zip(primes, exponents)), rest))
 
 if failures:
     sys.stderr.write("\n".join(failures) + "\n")
