@@ -45,8 +45,10 @@ TEST(OrvaneCli, Reports) {
       {{"314", "--candidate"}, "2 6\n"},
       {{"--candidate", "1"}, "1 1\n"},
       {{"--json", "1000"},
-       "{\"n\": \"1000\", \"from\": \"1\", \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [\"1\", \"6\", \"315\"]}\n"},
-      {{"--json", "0"}, "{\"n\": \"0\", \"from\": \"1\", \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
+       "{\"n\": \"1000\", \"from\": \"1\", \"f\": 3, \"next_seen\": 16, \"next_total\": 24, \"cutoffs\": [\"1\", "
+       "\"6\", \"315\"]}\n"},
+      {{"--json", "0"},
+       "{\"n\": \"0\", \"from\": \"1\", \"f\": 0, \"next_seen\": 0, \"next_total\": null, \"cutoffs\": []}\n"},
       {{"--from", "5", "--cutoffs", "1000"},
        "F(5..1000) = 3\nfirst cutoff for length 1: 5\nfirst cutoff for length 2: 6\nfirst cutoff for length 3: 315\n"
        "16 of 24 strict patterns of length 4 occurred in 5..1000\n"},
@@ -169,15 +171,22 @@ TEST(OrvaneCli, NoCandidateWithoutACompleteLength) {
                 "orvane: error: no length is complete by 0, so there is no candidate\n", 1);
 }
 
-// The census keeps one segment of the table at a time: 256 MiB of address
+// The census keeps one segment of the table at a time: 120 MiB of address
 // space hold a census through 10^8, whose whole table alone would take 763 MiB,
-// but not the sieving primes for 2^64 - 1.
+// but not the sieving primes for 2^64 - 1. They hold one worker's segments,
+// not two: asked for two threads, the census is refused; left to choose, it
+// runs on as many as fit, however many processors the machine has.
 TEST(OrvaneCli, TheMemoryLimitOfTheProcessCounts) {
   if (test_support::built_with_address_sanitizer()) GTEST_SKIP() << "the sanitizer needs the address space";
   test_support::RunOptions limited;
-  limited.address_space_limit = 256ul << 20;
+  limited.address_space_limit = 120ul << 20;
   expect_result(run_orvane({"1e8"}, limited),
                 "F(100000000) = 3\n21 of 24 strict patterns of length 4 occurred by 100000000\n", "", 0);
+  expect_result(run_orvane({"-t", "2", "1e8"}, limited), "",
+                "orvane: error: the census through 100000000 needs 154.7 MiB of memory, but only 120.0 MiB is "
+                "available\n",
+                1);
+  limited.address_space_limit = 256ul << 20;
   ProgramResult const refused = run_orvane({"18446744073709551615"}, limited);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.status, 1);

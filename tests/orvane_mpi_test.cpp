@@ -114,11 +114,13 @@ TEST(OrvaneMpi, AKilledRankEndsTheJob) {
 
 // A job stopped by SIGTERM (as a batch scheduler stops it) at a random
 // moment leaves a checkpoint written at the signal (none is due before it),
-// and a job of another number of ranks resumes from it.
+// and a job of another number of ranks resumes from it. Two ranks of one
+// thread take 5.4 s for 3·10^9 ends on a fast machine, so the signal, at 1
+// to 3 s, comes before the end.
 TEST(OrvaneMpi, StoppedAndResumedWithOtherRanks) {
   test_support::TempDir dir;
   std::string const file = dir.path() + "/census.ckpt";
-  std::vector<std::string> const census = {"--threads", "1", "--cutoffs", "1500000000"};
+  std::vector<std::string> const census = {"--threads", "1", "--cutoffs", "3000000000"};
   std::vector<std::string> with_file = {"--checkpoint", file, "--checkpoint-every", "3600"};
   with_file.insert(with_file.end(), census.begin(), census.end());
   test_support::RunOptions stopped;

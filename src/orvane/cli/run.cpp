@@ -74,7 +74,8 @@ Options:
       --checkpoint-every SECONDS
                      at most this often (default 60; 0: every chunk merged)
   -t, --threads N    count on N threads (by default one for each core this
-                     process may run on); the output is the same for any N
+                     process may run on, fewer if its memory holds fewer);
+                     the output is the same for any N
       --status       show progress on standard error even when it is not a
                      terminal (by default only a terminal shows it): share,
                      rate, time left and the shortest length not complete;
@@ -241,9 +242,18 @@ private:
   bool warned_ = false;
 };
 
+// Unless a number of threads is asked for, one for each processor this
+// process may run on, but no more than its memory holds: each worker keeps
+// segments of its own, so fewer workers fit where more would be refused.
+unsigned default_threads(Options options, CensusEngine const& engine) {
+  for (options.threads = available_threads(); options.threads > 1; --options.threads)
+    if (!too_large(options, engine)) break;
+  return options.threads;
+}
+
 int run(Options options, Launch const& launch) {
   CensusEngine const engine = launch.engine;
-  if (options.threads == 0) options.threads = available_threads();
+  if (options.threads == 0) options.threads = default_threads(options, engine);
   CensusTask const task = task_of(options);
   std::optional<std::string> refusal = too_large(options, engine);
   bool const checkpointing = !options.checkpoint.empty() && launch.speaks;
