@@ -306,6 +306,29 @@ TEST(PatternBounds, InheritedBoundsHoldAndPassTheirRestrictions) {
   EXPECT_EQ(frontier::restriction(Ranks{3, 0, 4, 1, 2}, 1, 3), (Ranks{0, 2, 1}));
 }
 
+// At length 7 lemma 8 comes first: an order whose bound in logarithms
+// passes 2^32768, the largest product a walk of the search follows, is not
+// searched and keeps lemma 8's bound, as without a search; an order below
+// it is searched, and its bound is at least the one without a search.
+TEST(PatternBounds, PastTheSearchsWalksLemmaEightStandsAlone) {
+  std::vector<Ranks> const patterns = {Ranks{0, 1, 2, 3, 4, 5, 6}, Ranks{0, 2, 3, 1, 5, 4, 6}};
+  frontier::BoundsTable const searched =
+      frontier::bounds_table(patterns, primes(), 2, 200, {}, nullptr, {}, &log_supply(7), nullptr);
+  frontier::BoundsTable const unsearched =
+      frontier::bounds_table(patterns, primes(), 2, 0, {}, nullptr, {}, &log_supply(7), nullptr);
+  frontier::PatternBound const& far = searched.bounds[0];
+  EXPECT_EQ(far.reason, "not searched: its bound in logarithms passes 2^32768, the largest product a walk of the "
+                        "search follows");
+  EXPECT_EQ(far.power_of_ten, 102677);
+  EXPECT_EQ(far.power_of_ten, unsearched.bounds[0].power_of_ten);
+  EXPECT_EQ(far.power_reason, unsearched.bounds[0].power_reason);
+  frontier::PatternBound const& near = searched.bounds[1];
+  EXPECT_TRUE(near.reason.ends_with("(search cut short after 200 nodes)")) << near.reason;
+  EXPECT_LT(near.power_of_ten, 9865);
+  EXPECT_GE(near.power_of_ten, unsearched.bounds[1].power_of_ten);
+  EXPECT_GT(near.below, unsearched.bounds[1].below);
+}
+
 // A search whose least open key stops growing ends there, not at the node
 // limit, and says so; the next round starts from its bound, which takes
 // this order from 10^38 (one search, cut short) past 10^1125.

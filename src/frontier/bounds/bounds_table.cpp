@@ -9,6 +9,7 @@
 
 #include "inherited.hpp"
 #include "log_bound.hpp"
+#include "prime_supply.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -81,6 +82,18 @@ bool power_passes(PatternBound const& bound) {
   return bound.power_of_ten > 0 && lower_end_exceeds(0, bound.power_of_ten, bound.below, 0);
 }
 
+bool beyond_the_search(PatternBound const& bound) {
+  mpz_class walked;
+  mpz_ui_pow_ui(walked.get_mpz_t(), 2, product_bits_followed);
+  return bound.power_of_ten > 0 && lower_end_exceeds(0, bound.power_of_ten, walked, 0);
+}
+
+std::string beyond_the_search_reason(mpz_class const& reach) {
+  std::string const why = "not searched: its bound in logarithms passes 2^" + std::to_string(product_bits_followed) +
+                          ", the largest product a walk of the search follows";
+  return reach > 0 ? "past the census's reach " + reach.get_str() + " (" + why + ")" : why;
+}
+
 void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply) {
   LogBound const log = log_pattern_bound(ranks, supply, bound.below);
   PatternBound candidate = bound;
@@ -126,10 +139,19 @@ void BoundWorkers::run(BoundsJob const& job, IndexSource const& next, BoundTaker
       if (!i) return;
       Ranks const& ranks = job.patterns[*i];
       mpz_class const reach = *i < job.reaches.size() ? job.reaches[*i] : mpz_class(0);
-      PatternBound bound = job.in_logarithms && job.node_limit == 0
-                               ? unsearched_bound(ranks.size(), reach)
-                               : pattern_bound(ranks, primes_, job.node_limit, std::nullopt, stop_, reach);
-      if (job.in_logarithms && !stopped()) add_log_bound(ranks, bound, *supply());
+      PatternBound bound = unsearched_bound(ranks.size(), reach);
+      bool search = job.node_limit > 0;
+      if (job.in_logarithms) { // lemma 8 first: a few milliseconds, and it may make the search moot
+        add_log_bound(ranks, bound, *supply());
+        if (search && beyond_the_search(bound)) {
+          search = false;
+          bound.reason = beyond_the_search_reason(reach);
+        }
+      }
+      if (search) {
+        bound = pattern_bound(ranks, primes_, job.node_limit, std::nullopt, stop_, reach);
+        if (job.in_logarithms && !stopped()) add_log_bound(ranks, bound, *supply());
+      }
       if (stopped()) return; // a bound cut short is thrown away with the table
       take(*i, std::move(bound));
     }

@@ -130,4 +130,12 @@ bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& 
 // from `supply` passes it.
 void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply);
 
+// Whether a bound in logarithms passes 2^product_bits_followed, the largest
+// product a walk of the search follows. At length 7 the search's bounds at
+// the default budget plateau at 10^4934 (about 2^16384) at most, and cost up
+// to two minutes an order; past this, the search is not run, and lemma 8's
+// bound stands, with the reason beyond_the_search_reason gives.
+bool beyond_the_search(PatternBound const& bound);
+std::string beyond_the_search_reason(mpz_class const& reach);
+
 } // namespace frontier

@@ -113,7 +113,8 @@ Lines of text show numbers past 60 digits short, cut to four digits
                      key unchanged for 4096 nodes), still proves the least
                      bound it left open, says so in its reason, and the next
                      round starts from it; 0: the roots' keys alone, and from
-                     length 7 on no search
+                     length 7 on no search; from length 7 on, an order whose
+                     bound in logarithms passes 2^32768 is never searched
       --status       show progress on standard error even when it is not a
                      terminal (a plain line every 2 seconds; a terminal
                      shows it anyway); searches of ten minutes or more are
