@@ -329,6 +329,22 @@ TEST(PatternBounds, PastTheSearchsWalksLemmaEightStandsAlone) {
   EXPECT_GT(near.below, unsearched.bounds[1].below);
 }
 
+// Keys bound every family below their node but need not grow down the tree:
+// the search of [0, 5, 1, 2, 4, 3] passes a least open key of 1268393623316649
+// and ends at a family worth 1129920202385065. Its bound is the larger, never
+// below a search cut short after a node.
+TEST(PatternBounds, ASearchToItsEndKeepsTheLeastOpenKeyItPassed) {
+  Ranks const ranks = {0, 5, 1, 2, 4, 3};
+  frontier::PatternBound const searched = frontier::pattern_bound(ranks, primes(), 400000);
+  frontier::PatternBound const cut = frontier::pattern_bound(ranks, primes(), 1);
+  EXPECT_TRUE(searched.exact);
+  EXPECT_EQ(searched.below, mpz_class("1268393623316649"));
+  EXPECT_GE(searched.below, cut.below);
+  EXPECT_TRUE(searched.reason.ends_with(
+      "(a family worth 1129920202385065; the least open key the search passed, which no family is below, is more)"))
+      << searched.reason;
+}
+
 // A search whose least open key stops growing ends there, not at the node
 // limit, and says so; the next round starts from its bound, which takes
 // this order from 10^38 (one search, cut short) past 10^1125.

@@ -231,7 +231,14 @@ Cheapest cheapest_sets(std::vector<SetProblem> const& problems, std::vector<std:
     NodePtr node = std::move(queue.back());
     queue.pop_back();
     SetProblem const& problem = problems[node->problem];
-    if (node->member == problem.members.size()) return result_of(*node, primes, true, expanded);
+    if (node->member == problem.members.size()) {
+      Cheapest result = result_of(*node, primes, true, expanded);
+      if (least_open > result.bound) {
+        result.own_value = std::move(result.bound);
+        result.bound = least_open;
+      }
+      return result;
+    }
     if (node->bound > least_open) {
       least_open = node->bound;
       grew_at = expanded;

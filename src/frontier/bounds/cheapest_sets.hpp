@@ -41,8 +41,12 @@ struct SetProblem {
 };
 
 struct Cheapest {
-  mpz_class bound;                              // no family of any problem has a smaller value
-  bool exact = false;                           // bound is the value of the family below
+  mpz_class bound;    // no family of any problem has a smaller value
+  bool exact = false; // the search ended at the family below
+  // Its value, when a least open key passed on the way is larger: keys bound
+  // every family below their node but need not grow down the tree, so the
+  // bound is the larger of the two (none when the bound is the family's value).
+  std::optional<mpz_class> own_value;
   std::size_t problem = 0;                      // the problem of that family (or of the search's last node)
   std::vector<std::vector<std::uint32_t>> sets; // each member's primes (partial when not exact)
   std::vector<bool> last_is_least;              // its last prime stands for any prime from it up to a limit

@@ -113,6 +113,11 @@ std::string reason_text(Ranks const& ranks, Cheapest const& found, unsigned long
     list += need;
   }
   text += list.empty() ? std::string(": the residues alone allow the order") : list;
+  if (found.own_value) {
+    text += " (a family worth ";
+    text += found.own_value->get_str();
+    text += "; the least open key the search passed, which no family is below, is more)";
+  }
   if (found.stalled) {
     text += " (search stalled after ";
     text += std::to_string(found.nodes);
