@@ -140,7 +140,7 @@ void BoundWorkers::run(BoundsJob const& job, IndexSource const& next, BoundTaker
       Ranks const& ranks = job.patterns[*i];
       mpz_class const reach = *i < job.reaches.size() ? job.reaches[*i] : mpz_class(0);
       PatternBound bound = unsearched_bound(ranks.size(), reach);
-      bool search = job.node_limit > 0;
+      bool search = !job.in_logarithms || job.node_limit > 0; // at no nodes, the roots' keys; from 7 on, none
       if (job.in_logarithms) { // lemma 8 first: a few milliseconds, and it may make the search moot
         add_log_bound(ranks, bound, *supply());
         if (search && beyond_the_search(bound)) {
