@@ -72,7 +72,10 @@ by_ranks = {tuple(line["ranks"]): line for line in searched["patterns"]}
 for ranks in ([3, 0, 5, 2, 6, 1, 4], [4, 0, 5, 1, 3, 2, 6], [0, 1, 3, 2, 4, 6, 5]):
     done = subprocess.run([FRONTIER, "--pattern", json.dumps(ranks), "--json"], capture_output=True, text=True,
                           check=False)
-    got = json.loads(done.stdout)["patterns"][0] if done.returncode == 0 else done.stderr
+    if done.returncode != 0:
+        failures.append("%s bounded again: status %d, %s" % (ranks, done.returncode, done.stderr.strip()))
+        continue
+    got = json.loads(done.stdout)["patterns"][0]
     expected = dict(by_ranks[tuple(ranks)])
     if atlas.get(tuple(ranks)) is None:  # unseen: bounded again from 1, not from the census's reach
         expected["below"], expected["reason"] = got["below"], got["reason"]
