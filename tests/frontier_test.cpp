@@ -436,7 +436,7 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
       {{},
        "",
        "orvane-frontier: error: say what to do: one of --bounds K, --pattern P, --witness P, --witnesses K, "
-       "--bracket K, --cutoff K, --upper P|K, --check FILE or --at N\n" +
+       "--bracket K, --cutoff K, --upper P|K, --lower P|K, --check FILE or --at N\n" +
            try_help,
        2},
       {{"--bounds", "9"}, "", "orvane-frontier: error: invalid length '9': K must be 2 to 8\n" + try_help, 2},
@@ -458,7 +458,7 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
       {{"--bounds", "3", "--pattern", "[1, 0]"},
        "",
        "orvane-frontier: error: only one of --bounds K, --pattern P, --witness P, --witnesses K, "
-       "--bracket K, --cutoff K, --upper P|K, --check FILE or --at N\n" +
+       "--bracket K, --cutoff K, --upper P|K, --lower P|K, --check FILE or --at N\n" +
            try_help,
        2},
       {{"--bounds", "3", "--seconds", "5", "--below", "1e9", "--seconds", "6"},
@@ -485,10 +485,22 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        "",
        "orvane-frontier: error: invalid --below '10^30000': larger than 10^20000\n" + try_help,
        2},
-      {{"--at", "10^(10^16)"},
+      {{"--lower", "8"},
        "",
-       "orvane-frontier: error: invalid --at '10^(10^16)': larger than 10^1000000000000000\n" + try_help,
+       "orvane-frontier: error: invalid length '8': K must be 9 to 2^62 (4611686018427387904)\n" + try_help,
        2},
+      {{"--lower", "[1, 0]"},
+       "",
+       "orvane-frontier: error: --lower P takes orders of length 9 to 12; shorter ones are bounded by --pattern P\n" +
+           try_help,
+       2},
+      {{"--lower", "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]"},
+       "",
+       "orvane-frontier: error: invalid pattern '[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]': its length must be 2 to "
+       "12\n" +
+           try_help,
+       2},
+      {{"--lower", "15", "--nodes", "5"}, "", "orvane-frontier: error: --nodes does nothing with --lower P|K\n" + try_help, 2},
       {{"--check", "/"}, "", "orvane-frontier: error: cannot read '/': Is a directory\n", 1},
       {{"--check", "/no/such/certificate.json"},
        "",
@@ -770,8 +782,16 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
   std::string const l8 =
       "  c8 ≥ 10^74604792864: proven bound of [0, 1, 2, 3, 4, 5, 7, 6] in certified logarithms (past "
       "2^32 by Rosser and Schoenfeld's inequalities)\n"
-      "  c8: no upper end known (no block of every order of length 8 is known)\n";
+      "  c8 ≤ 10^553285824944931: Brun's pure sieve, the largest of every order's upper ends ([0, 1, 2, 4, 6, 7, 5, "
+      "3]'s) in upper-8.json\n";
+  std::string const l9 = "  c9 ≥ 10^52320138727998684: proven bound of [0, 1, 2, 3, 5, 6, 8, 7, 4] in certified "
+                         "logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)\n"
+                         "  c9: no upper end known (no block of every order of length 9 is known)\n";
+  std::string const l10 = "  c10 ≥ 10^(8.152·10^34): proven bound of [0, 1, 2, 3, 5, 6, 9, 7, 4, 8] in certified "
+                          "logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)\n"
+                          "  c10: no upper end known (no block of every order of length 10 is known)\n";
   std::string const l7 = "\n" + l6_and_l7.substr(l6_and_l7.find("  c7")) + l8;
+  std::string const l8_and_l9 = "\n" + l8 + l9;
   mpz_class const beyond = sixth.at_least * 10;
   std::string const u6 = sixth.at_most->get_str();
   struct Case {
@@ -801,8 +821,26 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       {"10^10090116533-1", "F(10^10090116533-1) is 6 or 7" + l6_and_l7 + l8},
       {"10^10090116533", "F(10^10090116533) = 7" + l7},
       {"10^74604792864-1", "F(10^74604792864-1) = 7" + l7},
-      {"10^74604792864", "F(10^74604792864) is at least 7" + l7},
-      {"10^(10^15)", "F(10^1000000000000000) is at least 7" + l7},
+      {"10^74604792864", "F(10^74604792864) is 7 or 8" + l7 + l9},
+      // Either side of c8's upper end by the sieve, and past it in towers of tens.
+      {"10^553285824944931-1", "F(10^553285824944931-1) is 7 or 8" + l7 + l9},
+      {"10^553285824944931", "F(10^553285824944931) = 8" + l8_and_l9},
+      {"10^(10^15)", "F(10^1000000000000000) = 8" + l8_and_l9},
+      {"10^(10^16)", "F(10^(10^16)) = 8" + l8_and_l9},
+      {"10^(1.5·10^20)", "F(10^(1.5·10^20)) is 8 or 9" + l8_and_l9 + l10},
+      {"10^(8.152·10^34)", "F(10^(8.152·10^34)) is 8 or 9" + l8_and_l9 + l10},
+      {"10^(8.153·10^34)", "F(10^(8.153·10^34)) is from 8 to 10" + l8_and_l9 +
+                               "  c11 ≥ 10^(8.181·10^52): proven bound of [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10] in "
+                               "certified logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)\n"
+                               "  c11: no upper end known (no block of every order of length 11 is known)\n"},
+      // Past length 12's lower end lemma 11 bounds F(n) at every n it is evaluated for.
+      {"10^(10^(10^3))", "F(10^(10^1000)) is from 8 to 30" + l8_and_l9 +
+                             "  c31 ≥ 10^(4.186·10^1243): lemma 11, the increasing order of length 31 (its 15 odd "
+                             "members below an even one)\n"},
+      {"10^(10^(10^(10^(10^6))))", "F(10^(10^(10^(10^1000000)))) is at least 8 and below 5 log log log of it" +
+                                       l8_and_l9 +
+                                       "  c_k > e^(e^(e^(k/5))) for every k ≥ 15: lemma 11's corollary (past every "
+                                       "length it is evaluated for, to 2^62)\n"},
       // An offset beside a power is part of the number, not of its exponent.
       {"2*10^200505154-1", "F(2·10^200505154-1) is 6 or 7" + l6_and_l7 + l8},
       {"10^200505154-1", "F(10^200505154-1) = 6" + l6_and_l7},
@@ -819,7 +857,7 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, 0);
   }
-  for (std::string const n : {"10^(10^15+1)", "10^(x)", "3^(10^6)", "10^-5"})
+  for (std::string const n : {"10^(10^(x))", "10^(x)", "3^(10^6)", "10^-5", "10^(2^(10^6))"})
     EXPECT_EQ(frontier_program({"--at", n}).status, 2) << n;
   EXPECT_EQ(frontier_program({"--at", "10^(10^6)", "--json"}).out.substr(0, 59),
             "{\"n\": \"10^1000000\", \"f\": 6, \"f_at_least\": 6, \"f_at_most\": 6");

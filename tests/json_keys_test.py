@@ -55,7 +55,12 @@ with tempfile.TemporaryDirectory() as scratch:
                                                [FRONTIER, "--witness", "[1, 0, 5, 2, 4, 3]", "--sieved", "--json"]],
         "orvane-frontier --bracket K --json": [[FRONTIER, "--bracket", "4", "--atlas", atlas, "--known",
                                                 os.path.join(FIXTURES, "frontier", "witnesses-4.json"), "--json"]],
-        "orvane-frontier --at N --json": [[FRONTIER, "--at", "10^30", "--json"]],
+        "orvane-frontier --at N --json": [[FRONTIER, "--at", "10^30", "--json"],
+                                          [FRONTIER, "--at", "10^(10^(10^3))", "--json"],
+                                          [FRONTIER, "--at", "10^(10^(10^(10^(10^6))))", "--json"]],
+        "orvane-frontier --lower P --json, --lower K --json": [
+            [FRONTIER, "--lower", "[0, 1, 2, 3, 4, 5, 6, 8, 7]", "--json"],
+            [FRONTIER, "--lower", "31", "--json"]],
     }
     failures = []
     for heading, commands in formats.items():

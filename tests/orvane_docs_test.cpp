@@ -126,7 +126,7 @@ TEST(Docs, FrontierHelpAndManualAgree) {
   EXPECT_EQ(manual_synopsis(manual), help_synopsis(help));
   EXPECT_EQ(long_options(manual.substr(0, manual.find(".SH EXAMPLES"))), long_options(help)); // examples run orvane too
   EXPECT_EQ(long_options(read_file(SOURCE_DIR "/completions/orvane-frontier")), long_options(help));
-  EXPECT_EQ(help_synopsis(help).size(), 9u);
+  EXPECT_EQ(help_synopsis(help).size(), 10u);
 }
 #endif
 

@@ -54,6 +54,9 @@ struct CaseValue {
   std::vector<std::size_t> group; // the members (positions) of the best group
   std::uint64_t primes_to = 0;    // the supply's point that group needs
   bool supply_ended = false;
+  bool past_the_points = false; // the point is e^log_primes_to, past 2^62 (lemma 10)
+  Real log_primes_to;
+  std::uint32_t positions = 0; // the group as a mask of positions
 };
 
 // Upper bounds of log(x_{j+1} / x_{i+1}) = log((x_1 + j)/(x_1 + i)) for
@@ -115,23 +118,39 @@ CaseValue case_value(std::vector<std::size_t> const& order, unsigned long residu
   CaseValue best;
   best.log_value = log_least; // the block ends after x_1
   std::size_t best_mask = 0;
-  for (std::size_t mask = 1; mask < groups; ++mask) {
-    std::size_t const low = static_cast<std::size_t>(std::countr_zero(mask));
-    std::size_t const rest = mask & (mask - 1);
-    log_c[mask] = add(log_c[rest], needs[low], MPFR_RNDU);
-    log_residues[mask] = add(log_residues[rest], logs.product_down[at(needy[low])], MPFR_RNDD);
-    LogSupplyPoint const& point = supply.enough_for(log_c[mask]);
+  auto consider = [&](std::size_t mask, LogSupplyPoint const& point, bool ended) {
     Real const value = divide(add(log_residues[mask], point.log_beyond, MPFR_RNDD),
                               static_cast<unsigned long>(std::popcount(mask)), MPFR_RNDD);
     if (best.log_value < value) {
       best.log_value = value;
       best_mask = mask;
       best.primes_to = point.x;
-      best.supply_ended = &point == &supply.points.back();
+      best.supply_ended = ended;
+      best.past_the_points = point.past_the_points;
+      best.log_primes_to = point.log_x;
     }
+  };
+  for (std::size_t mask = 1; mask < groups; ++mask) {
+    std::size_t const low = static_cast<std::size_t>(std::countr_zero(mask));
+    std::size_t const rest = mask & (mask - 1);
+    log_c[mask] = add(log_c[rest], needs[low], MPFR_RNDU);
+    log_residues[mask] = add(log_residues[rest], logs.product_down[at(needy[low])], MPFR_RNDD);
+    LogSupplyPoint const& point = supply.enough_for(log_c[mask]);
+    bool const ended = &point == &supply.points.back();
+    if (ended && supply.tail && log_c[mask] < point.log_rho) {
+      LogSupplyPoint past = tail_point(log_c[mask], supply.small_rho_up);
+      if (past.past_the_points) {
+        consider(mask, past, false);
+        continue;
+      }
+    }
+    consider(mask, point, ended);
   }
   for (std::size_t g = 0; g < needy.size(); ++g)
-    if (best_mask >> g & 1) best.group.push_back(needy[g]);
+    if (best_mask >> g & 1) {
+      best.group.push_back(needy[g]);
+      best.positions |= std::uint32_t{1} << needy[g];
+    }
   std::sort(best.group.begin(), best.group.end());
   return best;
 }
@@ -151,6 +170,17 @@ std::string reason_of(CaseValue const& value, unsigned long residue, unsigned lo
   text += " more primes than lie from ";
   text += std::to_string(first);
   text += " to ";
+  if (value.past_the_points) {
+    // λ to two places, rounded down: the point e^λ is at least that.
+    Real hundred;
+    mpfr_mul_ui(hundred.get(), value.log_primes_to.get(), 100, MPFR_RNDD);
+    mpz_class h;
+    mpfr_get_z(h.get_mpz_t(), hundred.get(), MPFR_RNDD);
+    mpz_class const whole = h / 100, part = h % 100;
+    text += "e^" + whole.get_str() + "." + (part < 10 ? "0" : "") + part.get_str();
+    return text + " (certified logarithms; the primes past " + std::to_string(sieved_to) +
+           " by Rosser and Schoenfeld's inequalities)";
+  }
   text += std::to_string(value.primes_to);
   if (value.supply_ended) return text + " (the supply's end; certified logarithms)";
   if (value.primes_to > sieved_to)
@@ -160,9 +190,35 @@ std::string reason_of(CaseValue const& value, unsigned long residue, unsigned lo
   return text;
 }
 
+// E = ⌊tens⌋ in full while it has at most 30 digits, else its first 30
+// digits and the power of ten they stand before (both rounded down).
+void decimal_exponent(Real const& tens, LogBound& result) {
+  if (mpfr_sgn(tens.get()) <= 0) return;
+  Real shifted = tens;
+  long shift = 0;
+  if (mpfr_get_exp(tens.get()) > 100) { // tens ≥ 2^100, past 30 digits or near
+    // digits of E: ⌊log10 tens⌋ + 1, from the 128-bit value (exact enough
+    // to fix the shift; any shift keeps the mantissa a lower bound).
+    Real digits;
+    mpfr_log10(digits.get(), tens.get(), MPFR_RNDD);
+    shift = floor_of(digits) + 1 - 30;
+    if (shift > 0) {
+      Real power;
+      mpfr_ui_pow_ui(power.get(), 10, static_cast<unsigned long>(shift), MPFR_RNDU);
+      mpfr_div(shifted.get(), tens.get(), power.get(), MPFR_RNDD);
+    } else {
+      shift = 0;
+    }
+  }
+  mpfr_get_z(result.power_mantissa.get_mpz_t(), shifted.get(), MPFR_RNDD);
+  result.power_shift = shift;
+  if (shift == 0 && result.power_mantissa.fits_slong_p()) result.power_of_ten = result.power_mantissa.get_si();
+}
+
 } // namespace
 
-LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_class const& known) {
+LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_class const& known,
+                           bool record_groups) {
   use_every_exponent();
   std::size_t const k = ranks.size();
   unsigned long const modulus = case_modulus(k);
@@ -178,8 +234,10 @@ LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_clas
     std::vector<std::vector<Real>> const slacks = log_slacks_up(k, log_least);
     CaseValue least;
     unsigned long least_residue = 0;
+    if (record_groups) result.round_groups.emplace_back(modulus);
     for (unsigned long residue = 0; residue < modulus; ++residue) {
       CaseValue value = case_value(order, residue, modulus, logs, slacks, supply, log_least);
+      if (record_groups) result.round_groups.back()[residue] = value.positions;
       if (residue == 0 || value.log_value < least.log_value) {
         least = std::move(value);
         least_residue = residue;
@@ -193,6 +251,8 @@ LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_clas
     result.residue = least_residue;
     result.group = least.group;
     result.primes_to = least.primes_to;
+    result.past_the_points = least.past_the_points;
+    result.log_primes_to = least.log_primes_to;
     // Every block ends at or after e^V, so x_1 ≥ ⌈e^V⌉ − (k − 1): written
     // out while small, else at least e^V / 2.
     Real next;
@@ -211,7 +271,7 @@ LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_clas
   }
   Real tens;
   mpfr_div(tens.get(), result.log_end.get(), log_ten(MPFR_RNDU).get(), MPFR_RNDD);
-  result.power_of_ten = std::max(0l, floor_of(tens));
+  decimal_exponent(tens, result);
   free_thread_caches();
   return result;
 }

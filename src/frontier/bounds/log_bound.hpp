@@ -21,6 +21,19 @@ struct LogBound {
   unsigned long residue = 0;
   std::vector<std::size_t> group;
   std::uint64_t primes_to = 0;
+  // Past the supply's points (lengths 9 and more): the point is e^log_primes_to
+  // (primes_to is 0), from the tail's inequalities (lemma 10).
+  bool past_the_points = false;
+  Real log_primes_to;
+  // 10^(power_mantissa · 10^power_shift) ≤ every end: the exponent in full
+  // while it has at most 30 digits (shift 0, and power_of_ten is it when it
+  // fits), else its first 30 digits, rounded down.
+  mpz_class power_mantissa;
+  long power_shift = 0;
+  // When asked for: for each round, each case's best group as a mask of
+  // positions (bit 0 for x_1), residue by residue: what a second checker
+  // needs to replay the rounds without searching every group.
+  std::vector<std::vector<std::uint32_t>> round_groups;
 };
 
 // The bound of the blocks with the given order from the shared supply alone,
@@ -30,6 +43,7 @@ struct LogBound {
 // have is read off the supply, and the largest member is at least its
 // |G|-th root. Repeated while the least block grows. With a known bound
 // (from the search), the first round starts from it.
-LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_class const& known = 0);
+LogBound log_pattern_bound(Ranks const& ranks, LogSupply const& supply, mpz_class const& known = 0,
+                           bool record_groups = false);
 
 } // namespace frontier

@@ -67,6 +67,41 @@ LogSupplyPoint const& LogSupply::enough_for(Real const& log_c) const {
   return past == points.begin() ? points.front() : *(past - 1);
 }
 
+LogSupplyPoint tail_point(Real const& log_c, Real const& small_rho_up) {
+  LogSupplyPoint point;
+  Real gamma_up, lambda, exponent;
+  mpfr_const_euler(gamma_up.get(), MPFR_RNDU);
+  // −γ − log c − log ρ(≤ k), each term rounded down.
+  mpfr_neg(exponent.get(), gamma_up.get(), MPFR_RNDD);
+  mpfr_sub(exponent.get(), exponent.get(), log_c.get(), MPFR_RNDD);
+  mpfr_sub(exponent.get(), exponent.get(), small_rho_up.get(), MPFR_RNDD);
+  mpfr_exp(lambda.get(), exponent.get(), MPFR_RNDD);
+  // λ = λ_0 (1 − 1/3528), so log(1 − 1/(2λ²)) ≥ log(1 − 1/3528) for λ ≥ 42.
+  mpfr_mul_ui(lambda.get(), lambda.get(), 3527, MPFR_RNDD);
+  mpfr_div_ui(lambda.get(), lambda.get(), 3528, MPFR_RNDD);
+  Real reach; // 62 log 2 rounded up: the points' end
+  mpfr_const_log2(reach.get(), MPFR_RNDU);
+  mpfr_mul_ui(reach.get(), reach.get(), 62, MPFR_RNDU);
+  if (!(reach < lambda)) return point;
+  // e^λ (1 − 1/λ)(1 − 2 log λ / λ) + λ, rounded down.
+  Real y, first, second, log_lambda;
+  mpfr_exp(y.get(), lambda.get(), MPFR_RNDD);
+  mpfr_ui_div(first.get(), 1, lambda.get(), MPFR_RNDU);
+  mpfr_ui_sub(first.get(), 1, first.get(), MPFR_RNDD);
+  mpfr_log(log_lambda.get(), lambda.get(), MPFR_RNDU);
+  mpfr_mul_ui(second.get(), log_lambda.get(), 2, MPFR_RNDU);
+  mpfr_div(second.get(), second.get(), lambda.get(), MPFR_RNDU);
+  mpfr_ui_sub(second.get(), 1, second.get(), MPFR_RNDD);
+  mpfr_mul(y.get(), y.get(), first.get(), MPFR_RNDD);
+  mpfr_mul(y.get(), y.get(), second.get(), MPFR_RNDD);
+  point.log_product = y;
+  point.log_beyond = add(y, lambda, MPFR_RNDD);
+  point.log_rho = log_c;
+  point.log_x = lambda;
+  point.past_the_points = true;
+  return point;
+}
+
 // The points past the sieve's end (log_supply.hpp): each a lower bound of
 // the least product of the primes it counts and of ρ over (k, x].
 void extend_past_sieve(LogSupply& supply) {
@@ -79,6 +114,8 @@ void extend_past_sieve(LogSupply& supply) {
   }
   auto const small = static_cast<unsigned long>(primes_up_to(static_cast<std::uint32_t>(supply.k)).size());
   Real const small_rho_up = log_of_ratio(num, den, MPFR_RNDU);
+  supply.small_rho_up = small_rho_up;
+  supply.tail = true;
   Real const log_end = log_of(mpz_class(static_cast<unsigned long>(end.x)), MPFR_RNDD);
   Real gamma_up;
   mpfr_const_euler(gamma_up.get(), MPFR_RNDU);

@@ -17,6 +17,11 @@ struct LogSupplyPoint {
   Real log_product;         // ≤ Σ log p
   Real log_rho;             // ≤ Σ log(1 − 1/p) (negative)
   Real log_beyond;          // ≤ Σ log p + log(x + 1): with one more prime, which exceeds x
+  // A point past 2^62, from the tail's inequalities: x is then 0, log_x is
+  // log y rounded down, and log_beyond bounds the product of more primes
+  // than lie in (k, y] (see tail_point).
+  bool past_the_points = false;
+  Real log_x;
 };
 
 struct LogSupply {
@@ -30,7 +35,21 @@ struct LogSupply {
   // (log_beyond). The last point of all when the supply ends first (the
   // same holds of it).
   LogSupplyPoint const& enough_for(Real const& log_c) const;
+
+  bool tail = false;   // a need past the last point goes to tail_point (set by extend_past_sieve)
+  Real small_rho_up;   // log ∏_{p ≤ k} (1 − 1/p), rounded up (for the tail)
 };
+
+// The tail past the points, for a need e^log_c that the last point does not
+// meet (docs/frontier.md, lemma 10): with λ_0 = e^(−γ − log c − log ∏_{p ≤ k}
+// (1 − 1/p)) and λ = λ_0 (1 − 1/(2·42²)), both rounded down, y = e^λ has
+//   ∏_{k < p ≤ y} (1 − 1/p) ≥ c        by (3.26) (y ≥ 285),
+// and more primes than lie in (k, y] have a product of at least
+//   e^λ (1 − 1/λ)(1 − 2 log λ / λ) · y  by π(y) > y / log y ((3.5)) for the
+//                                        primes in (y/λ², y], each above y/λ².
+// Returns a point with past_the_points set, or none (x = 0, log_x 0) when λ
+// does not pass 62 log 2 (the points reach that far).
+LogSupplyPoint tail_point(Real const& log_c, Real const& small_rho_up);
 
 // The length from which the bounds of a length are also computed in
 // logarithms: below it, the search's products never reach its cap.

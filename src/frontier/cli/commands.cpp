@@ -12,6 +12,9 @@
 #include "cutoff_report.hpp"
 #include "inherited.hpp"
 #include "inputs.hpp"
+#include "known_cutoffs.hpp"
+#include "lower_check.hpp"
+#include "lower_report.hpp"
 #include "json_value.hpp"
 #include "number_text.hpp"
 #include "output.hpp"
@@ -53,6 +56,16 @@ int check_upper_file(Options const& options, JsonValue const& json) {
                ", so the first cutoff of length " + k + " is at most " + end + " (" + pattern_text(c.order) + ")\n");
 }
 
+int check_lower_file(Options const& options, JsonValue const& json) {
+  auto checked = check_lower_table(json, options.threads);
+  if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
+  LowerCheck const& c = std::get<LowerCheck>(checked);
+  std::string text = "the lower ends hold (each order's bound derived again):";
+  for (std::size_t i = 0; i < c.lengths.size(); ++i)
+    text += std::string(i > 0 ? "," : "") + " c" + std::to_string(c.lengths[i]) + " ≥ " + tower_text(c.ends[i]);
+  return print(text + "\n");
+}
+
 int check_bracket_file(Options const& options, JsonValue const& json, std::vector<std::uint32_t> const& primes) {
   auto checked = check_bracket(json, primes, options.threads);
   if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
@@ -74,6 +87,7 @@ int run_check(Options const& options, std::vector<std::uint32_t> const& primes) 
   if (auto* why = std::get_if<std::string>(&json)) return fail(*why);
   if (is_bracket(std::get<JsonValue>(json))) return check_bracket_file(options, std::get<JsonValue>(json), primes);
   if (is_upper_table(std::get<JsonValue>(json))) return check_upper_file(options, std::get<JsonValue>(json));
+  if (is_lower_table(std::get<JsonValue>(json))) return check_lower_file(options, std::get<JsonValue>(json));
   auto checked = check_certificate(std::get<JsonValue>(json), primes, options.threads);
   if (auto* why = std::get_if<std::string>(&checked)) return fail("'" + *options.check + "': " + *why);
   CutoffCertificate const& certificate = std::get<CutoffCertificate>(checked);
@@ -261,6 +275,36 @@ int run_at(Options const& options) {
   FAt const f = f_at(options.at_value, known);
   return print(options.json ? f_at_json(options.at_value, f, known)
                             : f_at_text(n_as_read(*options.at, options.at_value), f));
+}
+
+int run_lower(Options const& options) {
+  if (!options.lower_pattern.empty()) { // one order: lemma 8 with its own supply
+    LogSupply const supply = make_log_supply(options.lower_pattern.size(), log_supply_to, options.threads);
+    LogBound const bound = log_pattern_bound(options.lower_pattern, supply);
+    if (!options.json) return print(lower_line(options.lower_pattern, bound));
+    LongerLowerEnd const end{options.lower_pattern.size(), options.lower_pattern, bound, 1};
+    return print(lower_ends_json({end}));
+  }
+  if (options.lower_length > longer_to) { // lemma 11: milliseconds
+    EveryLengthEnd const end = every_length_end(options.lower_length);
+    return print(options.json ? every_length_json(end) : every_length_text(end));
+  }
+  catch_stop_signals();
+  std::vector<LongerLowerEnd> ends;
+  Ranks const seed = length_eight_bounded();
+  std::size_t const candidates = longer_candidate_count(seed.size(), options.lower_length);
+  {
+    BoundsProgress progress(candidates, options.status, "candidates");
+    LongerJob const job{seed, options.lower_length, options.threads, [&] { progress.step(); }, &stop_requested()};
+    if (stop_signal() == 0) ends = longer_lower_ends(job);
+  }
+  if (stop_signal() != 0) {
+    if (!ends.empty() && !options.json) print(lower_ends_text(ends));
+    return interrupted(std::to_string(ends.size()) + " of " + std::to_string(options.lower_length - seed.size()) +
+                           " lengths bounded" + (ends.empty() || options.json ? "" : ", those printed"),
+                       stop_signal());
+  }
+  return print(options.json ? lower_ends_json(ends) : lower_ends_text(ends));
 }
 
 int run_upper(Options const& options) {

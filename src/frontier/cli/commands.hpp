@@ -27,6 +27,7 @@ int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes)
 int run_check(Options const& options, std::vector<std::uint32_t> const& primes);
 int run_at(Options const& options);
 int run_upper(Options const& options);
+int run_lower(Options const& options);
 int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes, BoundsScheduler const& scheduler);
 
 // The atlas of --atlas FILE, its census run again to confirm it (seconds to

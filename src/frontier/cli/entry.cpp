@@ -33,6 +33,7 @@ Usage: orvane-frontier --bounds K [--atlas FILE] [--resume FILE] [--json] [--thr
        orvane-frontier --cutoff K [--atlas FILE] [--known FILE] [--seconds S] [--json] [--threads T] [--nodes N] [--status]
        orvane-frontier --check FILE [--threads T]
        orvane-frontier --upper P|K [--json] [--threads T] [--status]
+       orvane-frontier --lower P|K [--json] [--threads T] [--status]
        orvane-frontier --at N [--json]
 
 Take k consecutive values phi(m+1), ..., phi(m+k). For each strict pattern
@@ -90,12 +91,22 @@ Options:
                      Brun's pure sieve (no block written out): "[r0, ...]
                      ends below 10^E: m ≡ a (mod M), x2 takes the primes
                      in (u, v], ...; sifted to z = 2^e, truncated at L"
+      --lower P|K    a lower end of the order P of length 9 to 12 by its
+                     bound in certified logarithms alone (lemma 8, the
+                     supply past 2^62 by lemma 10); with K from 9 to 12 the
+                     lower ends of lengths 9 to K, each the best of the
+                     orders built from the best of the length below; with K
+                     past 12, lemma 11's lower end of length K (the
+                     increasing order's odd members alone), as a tower of
+                     tens: the first cutoff of length K is at least
+                     10^(M·10^E) or 10^(10^(M·10^E))
       --at N         F(N), the longest length all of whose patterns occur
                      by N, from the first cutoffs known (the census's, the
                      certificate's, proven bounds): exactly where they decide
                      it, else the range it lies in, with where each end comes
                      from; N as 10^100, 1e60, 2^200+1 or 4.431·10^1125, or
-                     a power of ten too large to write out: 10^(10^6)
+                     a power of ten too large to write out: 10^(10^6),
+                     or a tower of them: 10^(1.5·10^20), 10^(10^(10^3))
 
 Lines of text show numbers past 60 digits short, cut to four digits
 (4.431·10^1125); --json gives every number whole.
@@ -150,6 +161,7 @@ int run(Options const& options, Launch const& launch) {
   }
   if (options.at) return run_at(options); // known numbers only: no primes, no PARI
   if (!options.upper.empty()) return run_upper(options);
+  if (options.lower_length != 0 || !options.lower_pattern.empty()) return run_lower(options);
   std::vector<std::uint32_t> const primes = primes_up_to(1000000);
   PariSession const pari; // factoring and primality proofs for the witnesses
   if (options.witness) return run_witness(options, primes);

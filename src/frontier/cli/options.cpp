@@ -3,6 +3,8 @@
 #include "options.hpp"
 
 #include "bounds_table.hpp"
+#include "every_length.hpp"
+#include "longer_lower.hpp"
 #include "number_text.hpp"
 
 #include <algorithm>
@@ -67,6 +69,22 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
           return UsageError{"invalid length '" + *text + "': K must be 2 to " + std::to_string(max_pattern_length)};
         options.upper = patterns_of_length(static_cast<std::size_t>(*k));
       }
+    } else if (argument == "--lower") {
+      std::optional<std::string> const text = value();
+      if (!text) return UsageError{"--lower needs a pattern of length 9 to 12 or a length K from 9"};
+      if (text->find('[') != std::string::npos) {
+        auto parsed = parse_pattern(*text, max_lower_length);
+        if (auto* why = std::get_if<std::string>(&parsed)) return UsageError{*why};
+        if (std::get<Ranks>(parsed).size() < longer_from)
+          return UsageError{"--lower P takes orders of length 9 to 12; shorter ones are bounded by --pattern P"};
+        options.lower_pattern = std::get<Ranks>(parsed);
+      } else {
+        std::optional<std::uint64_t> const k = parse_count(*text);
+        if (!k || *k < longer_from || *k > every_length_most)
+          return UsageError{"invalid length '" + *text + "': K must be 9 to 2^62 (" +
+                            std::to_string(every_length_most) + ")"};
+        options.lower_length = static_cast<std::size_t>(*k);
+      }
     } else if (argument == "--check") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{"--check needs a file"};
@@ -93,11 +111,11 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
     } else if (argument == "--at") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{argument + " needs a number, such as 10^30, 1e60 or 2^200+1"};
-      auto read = read_scaled_number_text(*text);
+      auto read = read_tower_text(*text);
       if (auto* why = std::get_if<std::string>(&read))
         return UsageError{"invalid " + argument + " '" + *text + "': " + *why};
       options.at = *text;
-      options.at_value = std::get<ScaledNumber>(read);
+      options.at_value = std::get<Tower>(read);
     } else if (argument == "--below") {
       std::optional<std::string> const text = value();
       if (!text) return UsageError{argument + " needs a number, such as 10^30, 1e60 or 2^200+1"};
@@ -128,9 +146,10 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
   if (options.help || options.version) return options;
   int const modes = (options.length != 0) + options.single.has_value() + options.witness.has_value() +
                     (options.witnesses != 0) + (options.bracket != 0) + (options.cutoff != 0) +
-                    options.check.has_value() + options.at.has_value() + !options.upper.empty();
+                    options.check.has_value() + options.at.has_value() + !options.upper.empty() +
+                    (options.lower_length != 0 || !options.lower_pattern.empty());
   std::string const all_modes = "--bounds K, --pattern P, --witness P, --witnesses K, --bracket K, --cutoff K, "
-                                "--upper P|K, --check FILE or --at N";
+                                "--upper P|K, --lower P|K, --check FILE or --at N";
   if (modes == 0) return UsageError{"say what to do: one of " + all_modes};
   if (modes > 1) return UsageError{"only one of " + all_modes};
   // What each mode takes besides its own argument (as its synopsis in --help says).
@@ -155,6 +174,7 @@ std::variant<Options, UsageError> parse_options(std::vector<std::string> const& 
        {"--atlas", "--known", "--seconds", "--json", "--threads", "--nodes", "--status"}},
       {options.check.has_value(), "--check FILE", {"--threads"}},
       {!options.upper.empty(), "--upper P|K", {"--json", "--threads", "--status"}},
+      {options.lower_length != 0 || !options.lower_pattern.empty(), "--lower P|K", {"--json", "--threads", "--status"}},
       {options.at.has_value(), "--at N", {"--json"}},
   };
   for (Mode const& mode : table) {

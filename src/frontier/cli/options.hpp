@@ -19,6 +19,8 @@ struct Options {
   std::size_t bracket = 0;           // --bracket K: each pattern's first end, or its bound and witness
   std::size_t cutoff = 0;            // --cutoff K: the first cutoff of length K, proven
   std::vector<Ranks> upper;          // --upper P or K: the orders whose upper ends the sieve proves
+  std::size_t lower_length = 0;      // --lower K: lengths 9 to K (K ≤ 12) by chosen orders, or lemma 11's K
+  Ranks lower_pattern;               // --lower P: one order of length 9 to 12 by lemma 8
   std::optional<std::string> check;  // --check FILE: verify a certificate of --cutoff --json
   std::optional<std::string> atlas;  // --atlas FILE: `orvane --atlas --json N`
   std::optional<std::string> known;  // --known FILE: witnesses found before
@@ -27,7 +29,7 @@ struct Options {
   std::optional<std::string> below;  // --below X: only blocks that end below X, as typed
   mpz_class below_value;             // and its value
   std::optional<std::string> at;     // --at N: F(N) from the known first cutoffs, N as typed
-  ScaledNumber at_value;             // and its value
+  Tower at_value;                    // and its value
   bool json = false;
   bool sieved = false; // --sieved: witnesses certified from a factorisation to 2^24 (lemma 6)
   bool status = false; // --status: progress on standard error even when it is not a terminal

@@ -7,6 +7,8 @@
 // comparison a length.
 #include "known_cutoffs.hpp"
 
+#include "every_length.hpp"
+
 namespace frontier {
 
 namespace {
@@ -83,6 +85,7 @@ constexpr char const* length_seven_order = "[0, 1, 2, 3, 4, 5, 6]";
 constexpr char const* length_seven_dearest_order = "[0, 1, 3, 2, 4, 6, 5]";
 constexpr char const* length_seven_sieved_order = "[0, 1, 3, 2, 4, 6, 5]";
 constexpr char const* length_eight_order = "[0, 1, 2, 3, 4, 5, 7, 6]";
+constexpr char const* length_eight_sieved_order = "[0, 1, 2, 4, 6, 7, 5, 3]";
 constexpr char const* length_seven_bound = // 1.005·10^4934
     "1005761462980946080932358310580715495730670373264459747396372411782744179427246572985744239320562631"
     "1599154815887076617756056705603740999483804628889994605501556428691994358843550491109758801526599873"
@@ -141,7 +144,7 @@ std::vector<KnownCutoff> const& known_cutoffs() {
   static std::vector<KnownCutoff> const known = [] {
     std::vector<KnownCutoff> list;
     auto exact = [&](std::size_t k, char const* c, char const* source) {
-      list.push_back(KnownCutoff{k, mpz_class(c, 10), 0, mpz_class(c, 10), 0, source, source, source});
+      list.push_back(KnownCutoff{k, mpz_class(c, 10), 0, mpz_class(c, 10), 0, source, source, source, std::nullopt});
     };
     exact(1, "1", "census");
     exact(2, "6", "census");
@@ -152,19 +155,34 @@ std::vector<KnownCutoff> const& known_cutoffs() {
     std::string const six_upper =
         std::string("certified block of ") + length_six_witness_order + " in witnesses-6.json";
     list.push_back(KnownCutoff{6, mpz_class(length_six_bound, 10), 0, mpz_class(length_six_witness, 10), 0,
-                               six_lower + "; " + six_upper, six_lower, six_upper});
+                               six_lower + "; " + six_upper, six_lower, six_upper, std::nullopt});
     std::string const seven_lower =
         std::string("proven bound of ") + length_seven_dearest_order + " in certified logarithms";
     std::string const seven_upper = std::string("Brun's pure sieve, the largest of every order's upper ends (") +
                                     length_seven_sieved_order + "'s) in upper-7.json";
     list.push_back(KnownCutoff{7, mpz_class(length_seven_bound, 10), length_seven_power_of_ten, std::nullopt,
                                length_seven_upper_power_of_ten, seven_lower + "; " + seven_upper, seven_lower,
-                               seven_upper});
+                               seven_upper, std::nullopt});
     // c8 ≥ c7 ≥ length 7's exact lower end, and ≥ 10^power by its own order's bound.
     std::string const eight_lower = std::string("proven bound of ") + length_eight_order +
                                     " in certified logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)";
-    list.push_back(KnownCutoff{8, mpz_class(length_seven_bound, 10), length_eight_power_of_ten, std::nullopt, 0,
-                               eight_lower, eight_lower, ""});
+    std::string const eight_upper = std::string("Brun's pure sieve, the largest of every order's upper ends (") +
+                                    length_eight_sieved_order + "'s) in upper-8.json";
+    list.push_back(KnownCutoff{8, mpz_class(length_seven_bound, 10), length_eight_power_of_ten, std::nullopt,
+                               length_eight_upper_power_of_ten, eight_lower + "; " + eight_upper, eight_lower,
+                               eight_upper, std::nullopt});
+    // c_k ≥ c_7 ≥ length 7's exact lower end, and ≥ its own order's bound.
+    for (LongerKnown const& longer : longer_known()) {
+      std::string const lower = std::string("proven bound of ") + longer.order +
+                                " in certified logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)";
+      KnownCutoff c{longer.length, mpz_class(length_seven_bound, 10), 0, std::nullopt, 0, lower, lower, "", std::nullopt};
+      mpz_class const mantissa(longer.mantissa, 10);
+      if (longer.shift == 0 && mantissa.fits_slong_p())
+        c.at_least_power_of_ten = mantissa.get_si();
+      else
+        c.at_least_tower = Tower{1, ScaledNumber{mantissa, longer.shift, 0}};
+      list.push_back(std::move(c));
+    }
     return list;
   }();
   return known;
@@ -174,8 +192,13 @@ namespace {
 
 Ranks ranks_of(char const* text) {
   Ranks ranks;
-  for (char const* c = text; *c != 0; ++c)
-    if (*c >= '0' && *c <= '9') ranks.push_back(static_cast<unsigned>(*c - '0'));
+  bool in_number = false;
+  for (char const* c = text; *c != 0; ++c) {
+    bool const digit = *c >= '0' && *c <= '9';
+    if (digit && !in_number) ranks.push_back(0);
+    if (digit) ranks.back() = 10 * ranks.back() + static_cast<unsigned>(*c - '0');
+    in_number = digit;
+  }
   return ranks;
 }
 
@@ -190,26 +213,77 @@ Ranks length_seven_dearest() { return ranks_of(length_seven_dearest_order); }
 Ranks length_seven_sieved() { return ranks_of(length_seven_sieved_order); }
 
 Ranks length_eight_bounded() { return ranks_of(length_eight_order); }
+Ranks length_eight_sieved() { return ranks_of(length_eight_sieved_order); }
 
-FAt f_at(ScaledNumber const& n, std::vector<KnownCutoff> const& known) {
+std::vector<LongerKnown> const& longer_known() {
+  // orvane-frontier --lower 12 (checked by the slow tests).
+  static std::vector<LongerKnown> const known{
+      {9, "[0, 1, 2, 3, 5, 6, 8, 7, 4]", "52320138727998684", 0},
+      {10, "[0, 1, 2, 3, 5, 6, 9, 7, 4, 8]", "815294803189559789371962690068", 5},
+      {11, "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]", "818188357586786657054713331518", 23},
+      {12, "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10]", "107297342984834155950480668863", 78},
+  };
+  return known;
+}
+
+Tower lower_end_of(KnownCutoff const& c) {
+  if (c.at_least_tower) return *c.at_least_tower;
+  if (c.at_least_power_of_ten > 0) return Tower{1, ScaledNumber{c.at_least_power_of_ten, 0, 0}};
+  return Tower{0, ScaledNumber{c.at_least, 0, 0}};
+}
+
+std::optional<Tower> upper_end_of(KnownCutoff const& c) {
+  if (c.at_most) return Tower{0, ScaledNumber{*c.at_most, 0, 0}};
+  if (c.at_most_power_of_ten > 0) return Tower{1, ScaledNumber{c.at_most_power_of_ten, 0, 0}};
+  return std::nullopt;
+}
+
+Tower every_length_tower(std::uint64_t k) {
+  EveryLengthEnd const end = every_length_end(k);
+  if (!end.applies) return Tower{0, ScaledNumber{1, 0, 0}};
+  return tower_below_exp_exp(end.log_log_end);
+}
+
+FAt f_at(Tower const& n, std::vector<KnownCutoff> const& known) {
   FAt f;
   for (KnownCutoff const& c : known)
-    if ((c.at_most && compare(ScaledNumber{*c.at_most, 0}, n) <= 0) ||
-        (c.at_most_power_of_ten > 0 && compare(ScaledNumber{1, c.at_most_power_of_ten}, n) <= 0)) {
+    if (std::optional<Tower> const upper = upper_end_of(c); upper && compare(*upper, n) <= 0) {
       f.at_least = c.length;
       f.complete = &c;
     }
   for (KnownCutoff const& c : known) {
     if (c.length == f.at_least + 1) f.next = &c;
-    bool const above = compare(ScaledNumber{c.at_least, 0}, n) > 0 ||
-                       (c.at_least_power_of_ten > 0 && compare(ScaledNumber{1, c.at_least_power_of_ten}, n) > 0);
-    if (above && !f.at_most) {
+    if (compare(lower_end_of(c), n) > 0 && !f.at_most) {
       f.at_most = c.length - 1;
       f.ruled_out = &c;
     }
   }
+  if (f.at_most || known.empty()) return f;
+  // Past every known lower end: lemma 11 at the least k it passes n at, found
+  // by doubling and halving (any k whose end passes n gives F(n) ≤ k − 1).
+  std::uint64_t low = known.back().length, high = low + 1;
+  while (high <= every_length_most && compare(every_length_tower(high), n) <= 0) {
+    low = high;
+    high *= 2;
+  }
+  if (high > every_length_most) {
+    if (compare(every_length_tower(every_length_most), n) <= 0) { // past every length evaluated
+      f.past_every_length = true;
+      return f;
+    }
+    high = every_length_most;
+  }
+  while (high - low > 1) {
+    std::uint64_t const middle = low + (high - low) / 2;
+    (compare(every_length_tower(middle), n) > 0 ? high : low) = middle;
+  }
+  f.at_most = high - 1;
+  f.every_length = high;
+  f.every_length_end = every_length_tower(high);
   return f;
 }
+
+FAt f_at(ScaledNumber const& n, std::vector<KnownCutoff> const& known) { return f_at(Tower{0, n}, known); }
 
 FAt f_at(mpz_class const& n, std::vector<KnownCutoff> const& known) { return f_at(ScaledNumber{n, 0}, known); }
 

@@ -2,6 +2,7 @@
 
 #include "pattern_bound.hpp"
 #include "scaled_number.hpp"
+#include "tower.hpp"
 
 #include <gmpxx.h>
 
@@ -27,6 +28,9 @@ struct KnownCutoff {
   long at_most_power_of_ten = 0;
   std::string source;                          // how it is known, for a reader to check
   std::string at_least_source, at_most_source; // the same for each end apart (source when exact)
+  // When set, c_k ≥ this tower, a lower end past 10^(2^63) (lengths 10 and
+  // on: 10^(M·10^E)).
+  std::optional<Tower> at_least_tower;
 };
 
 // The first cutoffs known, lengths 1, 2, ... in order: the census's (lengths
@@ -64,6 +68,27 @@ inline constexpr long length_eight_power_of_ten = 74604792864;
 Ranks length_six_dearest();
 inline constexpr std::uint64_t length_six_nodes = 20000;
 
+// The order of length 8 whose upper end by the sieve, 10^power, is the
+// largest of the 40320 orders': the upper end of length 8 (docs/upper-8.json).
+Ranks length_eight_sieved();
+inline constexpr long length_eight_upper_power_of_ten = 553285824944931;
+
+// The orders of lengths 9 to 12 whose lemma-8 bounds are the lower ends of
+// those lengths (orvane-frontier --lower 12), and each bound's exponent E
+// (c_k ≥ 10^E) as mantissa · 10^shift.
+struct LongerKnown {
+  std::size_t length;
+  char const* order;
+  char const* mantissa;
+  long shift;
+};
+std::vector<LongerKnown> const& longer_known();
+
+// Each end of a cutoff as a tower: the lower end the largest of its forms,
+// the upper end none when no block of every order is known.
+Tower lower_end_of(KnownCutoff const& c);
+std::optional<Tower> upper_end_of(KnownCutoff const& c);
+
 // F(n), the longest length all of whose orders occur by n, as far as the
 // known cutoffs decide it: at_least ≤ F(n) ≤ at_most (no upper end when no
 // known length is ruled out by n). Lengths complete in order (a block of an
@@ -75,8 +100,21 @@ struct FAt {
   KnownCutoff const* complete = nullptr;  // the longest length known to be complete by n
   KnownCutoff const* next = nullptr;      // the length after it
   KnownCutoff const* ruled_out = nullptr; // the first length whose lower end passes n (sets at_most)
+  // Past every known lower end: a length k whose end by lemma 11 (the
+  // increasing order alone) passes n, so F(n) ≤ k − 1; 0 when not needed.
+  std::uint64_t every_length = 0;
+  Tower every_length_end;
+  // n passes lemma 11's end at every length it is evaluated for: then only
+  // its corollary bounds F(n), below 5 log log log n.
+  bool past_every_length = false;
 };
 FAt f_at(mpz_class const& n, std::vector<KnownCutoff> const& known);
+
+// F(n) for n written as a tower of tens.
+FAt f_at(Tower const& n, std::vector<KnownCutoff> const& known);
+
+// Lemma 11's lower end of c_k as a tower (10^0 = 1 where it gives nothing).
+Tower every_length_tower(std::uint64_t k);
 
 // F(n) for n = mantissa·10^exponent + offset.
 FAt f_at(ScaledNumber const& n, std::vector<KnownCutoff> const& known);

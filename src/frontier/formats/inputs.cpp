@@ -108,7 +108,7 @@ std::optional<std::string> refuse_costly_proofs(JsonValue const& root) {
          " a file may (no file made here needs one)";
 }
 
-std::optional<Ranks> read_ranks(JsonValue const* value) {
+std::optional<Ranks> read_ranks(JsonValue const* value, std::size_t most) {
   auto const* array = value ? std::get_if<JsonValue::Array>(&value->value) : nullptr;
   if (!array) return std::nullopt;
   std::string text = "[";
@@ -118,7 +118,7 @@ std::optional<Ranks> read_ranks(JsonValue const* value) {
     if (i > 0) text += ", ";
     text += number->text;
   }
-  auto parsed = parse_pattern(text + "]");
+  auto parsed = parse_pattern(text + "]", most);
   if (auto* ranks = std::get_if<Ranks>(&parsed)) return *ranks;
   return std::nullopt;
 }

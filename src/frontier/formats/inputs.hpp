@@ -1,6 +1,7 @@
 #pragma once
 
 #include "census_atlas.hpp"
+#include "pattern_text.hpp"
 #include "witness.hpp"
 
 #include <gmpxx.h>
@@ -102,8 +103,9 @@ std::optional<std::string> inexact_number(JsonValue const& value);
 // (counted over the factors of every block in it); nothing when it does not.
 std::optional<std::string> refuse_costly_proofs(JsonValue const& root);
 
-// Ranks written as a JSON array, if they are a strict pattern.
-std::optional<Ranks> read_ranks(JsonValue const* value);
+// Ranks written as a JSON array, if they are a strict pattern (of length 2
+// to `most`).
+std::optional<Ranks> read_ranks(JsonValue const* value, std::size_t most = max_pattern_length);
 
 // What a witness object may be besides a block with its order.
 enum class MayBe {

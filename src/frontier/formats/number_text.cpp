@@ -336,3 +336,42 @@ std::string short_number_up(mpz_class const& n) {
 }
 
 } // namespace frontier
+
+namespace frontier {
+
+std::variant<Tower, std::string> read_tower_text(std::string const& text) {
+  auto scaled = read_scaled_number_text(text);
+  if (auto* n = std::get_if<ScaledNumber>(&scaled)) return Tower{0, *n};
+  std::string const open = "10^(";
+  if (text.size() > open.size() + 1 && text.compare(0, open.size(), open) == 0 && text.back() == ')') {
+    auto inner = read_tower_text(text.substr(open.size(), text.size() - open.size() - 1));
+    auto* t = std::get_if<Tower>(&inner);
+    if (!t) return inner;
+    Tower tower{t->height + 1, t->top};
+    ScaledNumber& top = tower.top; // 10^(10^1000), not 10^(1000…0 written out)
+    while (top.offset == 0 && top.mantissa != 0 && mpz_divisible_ui_p(top.mantissa.get_mpz_t(), 10)) {
+      top.mantissa /= 10;
+      ++top.exponent;
+    }
+    return tower;
+  }
+  return std::get<std::string>(scaled);
+}
+
+namespace {
+
+std::string tower_with(Tower const& t, std::string const& top) {
+  if (t.height == 0) return top;
+  bool const plain = top.find_first_not_of("0123456789") == std::string::npos;
+  std::string text = plain ? top : "(" + top + ")";
+  for (unsigned level = 1; level < t.height; ++level) text = "(10^" + text + ")";
+  return "10^" + text;
+}
+
+} // namespace
+
+std::string tower_text(Tower const& t) { return tower_with(t, short_number(t.top)); }
+
+std::string exact_tower_text(Tower const& t) { return tower_with(t, exact_number_text(t.top)); }
+
+} // namespace frontier

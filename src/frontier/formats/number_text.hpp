@@ -31,6 +31,17 @@ std::variant<mpz_class, std::string> read_number_text(std::string const& text);
 inline constexpr long most_scaled_exponent = 1000000000000000; // 10^15
 std::variant<ScaledNumber, std::string> read_scaled_number_text(std::string const& text);
 
+// The same, and towers of tens past 10^(10^15): 10^(X) with X any text this
+// reads ("10^(10^(10^3))", "10^(1.5·10^20)"), kept as a tower over a scaled
+// number.
+std::variant<Tower, std::string> read_tower_text(std::string const& text);
+
+// A tower as a line of text shows it: "10^E", "10^(1.072·10^107)",
+// "10^(10^(4.2·10^40))", the top cut as short_number cuts (a lower end stays
+// one); exact_tower_text with every digit of the top, as the reader reads it.
+std::string tower_text(Tower const& t);
+std::string exact_tower_text(Tower const& t);
+
 // A scaled number as a line of text shows it: short_number when it is
 // written out, else M·10^E ("10^200505152" when M is 1, M cut to four
 // digits) and the offset ("2·10^200505154-1").

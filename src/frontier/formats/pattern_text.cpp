@@ -17,7 +17,7 @@ std::optional<std::uint64_t> parse_count(std::string const& text) {
   return value;
 }
 
-std::variant<Ranks, std::string> parse_pattern(std::string const& text) {
+std::variant<Ranks, std::string> parse_pattern(std::string const& text, std::size_t most) {
   std::string const invalid = "invalid pattern '" + text + "': ";
   std::string compact;
   for (char c : text)
@@ -34,8 +34,7 @@ std::variant<Ranks, std::string> parse_pattern(std::string const& text) {
     ranks.push_back(static_cast<unsigned>(std::min<std::uint64_t>(*rank, 1000)));
     at = comma + 1;
   }
-  if (ranks.size() < 2 || ranks.size() > max_pattern_length)
-    return invalid + "its length must be 2 to " + std::to_string(max_pattern_length);
+  if (ranks.size() < 2 || ranks.size() > most) return invalid + "its length must be 2 to " + std::to_string(most);
   std::vector<bool> seen(ranks.size(), false);
   for (unsigned rank : ranks) {
     if (rank >= ranks.size() || seen[rank]) return invalid + "the ranks must be 0 to its length less one, each once";
