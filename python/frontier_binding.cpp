@@ -276,6 +276,7 @@ void bind_frontier(py::module_& module) {
       d["source"] = c.source;
       d["at_least_power_of_ten"] = c.at_least_power_of_ten;
       d["at_most_power_of_ten"] = c.at_most_power_of_ten;
+      d["at_least_tower"] = c.at_least_tower.empty() ? py::object(py::none()) : py::object(py::str(c.at_least_tower));
       out.append(d);
     }
     return out;

@@ -32,14 +32,25 @@ exponential, correctly rounded to nearest, is moved one unit outward).
 The bounds of θ and of Mertens' product are weaker than a sieve's sums, so
 the exponent it reaches is a few per cent below orvane-frontier's.
 
+A file of lower ends (`orvane-frontier --lower 12 --json`, "lengths") names,
+for each round of each order's bound, the group of every case; any group
+gives a valid bound, so those rounds are replayed as named, without trying
+every group (lengths 9 to 12: 2^12 groups in each of 2310 cases would take
+hours here), each case's value from that group in the arithmetic above, the
+least x_1 of the next round from the round's least (past 10^100 taken as
+10^100). Past 2^32, θ(x) > x(1 − 1/log x) is stronger than the count of
+primes orvane-frontier uses there, so the replay reaches past its claims.
+
 Usage: recheck_lower_end.py BOUNDS.json
+       recheck_lower_end.py LOWER.json
        recheck_lower_end.py --pattern "[0, 1, 3, 2, 4, 6, 5]" --power E
 Exit status: 0 the claimed lower end confirmed ("confirmed: ..."); 3 a lower
 end confirmed and the claimed one not reached, both named; 1 the file claims
 what this argument refutes outright (an order it cannot read as claimed);
 2 a usage error or a file it cannot use.
 Cost: about 30 s for an order of length 7 (210 cases, 63 groups each), 70 s
-for one of length 8; longer orders are refused.
+for one of length 8; longer orders are refused there. A file's four lengths
+replayed: 19 s.
 """
 
 import itertools
@@ -59,7 +70,9 @@ GAMMA = Decimal("0.57721566490153286060651209008240243104215933593992")
 SIEVED = 100000
 MOST_BYTES = 64 << 20  # the largest bounds file read
 MOST_DIGITS = 4000  # a least x_1 past 10^4000 is taken as 10^4000 in the slack
-MOST_LENGTH = 8  # the longest order rechecked
+MOST_LENGTH = 8  # the longest order rechecked over every group
+LONGEST_REPLAYED = 12  # the longest order replayed from a file's groups
+REPLAY_DIGITS = 100  # the replay's least x_1 past 10^100 is taken as 10^100 (the slack is then 1 + 10^-100)
 
 
 def ln_down(x):
@@ -227,17 +240,137 @@ def order_bound(ranks):
     return result
 
 
+def group_value(ranks, residue, modulus, supply, least, positions):
+    """The value of one case for the members in `positions` (those whose need
+    here is below 1; the others are left out, which leaves a smaller group
+    and a weaker, still valid bound), and the x its supply point counts to."""
+    k = len(ranks)
+    order = sorted(range(k), key=lambda i: -ranks[i])
+    rho, product = [], []
+    for i in range(k):
+        r, q = Fraction(1), 1
+        for p in supply.small:
+            if (residue + i + 1) % p == 0:
+                r *= Fraction(p - 1, p)
+                q *= p
+        rho.append(r)
+        product.append(q)
+    bound = [None] * k
+    for s, i in enumerate(order):
+        b = rho[i]
+        for j in order[:s]:
+            b = min(b, bound[j] * slack(i, j, least) if j > i else bound[j])
+        bound[i] = b
+    need, ln_residues, size = Fraction(1), Decimal(0), 0
+    for i in positions:
+        if bound[i] < rho[i]:
+            need *= bound[i] / rho[i]
+            ln_residues = DOWN.add(ln_residues, ln_down(product[i]))
+            size += 1
+    if size == 0:
+        return None, None
+    ln_primes, x = supply.least_product(need)
+    return DOWN.divide(DOWN.add(ln_residues, ln_primes), Decimal(size)), x
+
+
+def replay(ranks, rounds):
+    """The rounds of an order's bound with the groups a file names for each
+    case, in this argument's own arithmetic: log of the largest round's
+    bound (every round's holds)."""
+    k = len(ranks)
+    supply = Supply(k)
+    modulus = 1
+    for p in supply.small:
+        modulus *= p
+    least, best = 1, None
+    for masks in rounds:
+        value = None
+        for a in range(modulus):
+            positions = [i for i in range(k) if masks[a] >> i & 1]
+            v, _ = group_value(ranks, a, modulus, supply, least, positions)
+            v = Decimal(0) if v is None else v  # a case with no group: only that the block ends after x_1
+            value = v if value is None or v < value else value
+        best = value if best is None or value > best else best
+        if best < 200:
+            next_least = int(exp_down(best).to_integral_value(rounding=ROUND_CEILING)) - (k - 1)
+        else:
+            digits = int(DOWN.divide(DOWN.subtract(best, ln_up(2)), ln_up(10)).to_integral_value(rounding=ROUND_FLOOR))
+            next_least = 10 ** min(digits, REPLAY_DIGITS)
+        least = max(least, next_least)
+    return best
+
+
+def exponent_text(e):
+    """10^e as the tools print it: the digits of e up to 30, else M·10^E cut."""
+    digits = str(e)
+    if len(digits) <= 30:
+        return "10^" + digits
+    return "10^(%s.%s·10^%d)" % (digits[0], digits[1:4], len(digits) - 1)
+
+
+def read_power(text):
+    """The exponent E of "10^E" or "10^(M·10^E)" (M with a decimal point), as an int, or None."""
+    whole = re.fullmatch(r"10\^(\d{1,40})", text)
+    if whole:
+        return int(whole.group(1))
+    tower = re.fullmatch(r"10\^\((\d)(?:\.(\d{1,40}))?\u00b710\^(\d{1,4})\)", text)
+    if not tower:
+        return None
+    mantissa, fraction, shift = tower.group(1), tower.group(2) or "", int(tower.group(3))
+    if len(fraction) > shift:
+        return None
+    return int(mantissa + fraction) * 10 ** (shift - len(fraction))
+
+
+def recheck_lengths(path, lengths):
+    """Each length's lower end replayed from the file's groups; 0 when every
+    claimed end is reached, 3 when one is not (both named)."""
+    status = 0
+    for entry in lengths:
+        if not isinstance(entry, dict) or not isinstance(entry.get("ranks"), list):
+            fail("error: '%s' has a lower end that is not an object with \"ranks\"" % path, 2)
+        ranks = read_ranks(json.dumps(entry["ranks"]), LONGEST_REPLAYED)
+        k = len(ranks)
+        claimed = read_power(entry.get("at_least")) if isinstance(entry.get("at_least"), str) else None
+        rounds = entry.get("round_groups")
+        modulus = 1
+        for p in primes_to(k):
+            modulus *= p
+        if (claimed is None or entry.get("length") != k or not isinstance(rounds, list) or not rounds
+                or len(rounds) > 64 or any(not isinstance(r, list) or len(r) != modulus
+                                           or any(not isinstance(m, int) or not 0 <= m < 1 << k for m in r)
+                                           for r in rounds)):
+            fail("error: '%s': the lower end of %s is not \"at_least\": \"10^E\" with \"round_groups\" of %d "
+                 "masks a round" % (path, json.dumps(ranks), modulus), 2)
+        value = replay(ranks, rounds)
+        reached = int(DOWN.divide(value, ln_up(10)).to_integral_value(rounding=ROUND_FLOOR))
+        name = "[" + ", ".join(map(str, ranks)) + "]"
+        if reached >= claimed:
+            print("confirmed: the first cutoff of length %d is at least %s: no block of %s ends below %s (the "
+                  "file's groups, %d rounds)" % (k, exponent_text(claimed), name, exponent_text(reached), len(rounds)))
+        else:
+            print("not confirmed: the first cutoff of length %d is at least %s (%s): this argument reaches %s"
+                  % (k, exponent_text(claimed), name, exponent_text(reached)))
+            status = 3
+    return status
+
+
 def fail(message, status):
     print("recheck: " + message, file=sys.stderr)
     sys.exit(status)
 
 
-def read_ranks(text):
+def read_ranks(text, longest=None):
     if not re.fullmatch(r"\[\s*\d+(\s*,\s*\d+)*\s*\]", text):
         fail("error: not an order: " + text, 2)
     ranks = [int(r) for r in re.findall(r"\d+", text)]
     if sorted(ranks) != list(range(len(ranks))):
         fail("error: not an order: " + text, 2)
+    if longest is not None:
+        if not 2 <= len(ranks) <= longest:
+            fail("error: %s has length %d; the groups a file names are replayed for lengths 2 to %d"
+                 % (text, len(ranks), longest), 2)
+        return ranks
     if not 2 <= len(ranks) <= MOST_LENGTH:  # each case has 2^k − 1 groups of members
         fail("error: %s has length %d; this argument rechecks lengths 2 to %d (an order of length 7 takes about "
              "30 s, of length 8 about 70 s, and each length more doubles the groups of every case)"
@@ -254,6 +387,8 @@ def main(arguments):
                 bounds = json.load(file)
         except (OSError, ValueError) as error:
             fail("error: cannot read '%s': %s" % (arguments[0], error), 2)
+        if isinstance(bounds, dict) and isinstance(bounds.get("lengths"), list):
+            return recheck_lengths(arguments[0], bounds["lengths"])
         claimed = bounds.get("cutoff_at_least") if isinstance(bounds, dict) else None
         pattern = bounds.get("cutoff_pattern") if isinstance(bounds, dict) else None
         if not isinstance(claimed, str) or not re.fullmatch(r"10\^\d{1,12}", claimed) or not isinstance(pattern, list):
@@ -270,7 +405,7 @@ def main(arguments):
             fail("error: --power needs a whole number of at most 12 digits", 2)
         power = int(arguments[3])
     else:
-        fail("error: usage: recheck_lower_end.py BOUNDS.json | --pattern P --power E", 2)
+        fail("error: usage: recheck_lower_end.py BOUNDS.json | LOWER.json | --pattern P --power E", 2)
     k = len(ranks)
     value, residue, found = order_bound(ranks)
     reached = int(DOWN.divide(value, ln_up(10)).to_integral_value(rounding=ROUND_FLOOR))

@@ -2,7 +2,11 @@
 // a first block the census found, and the census finds nothing below a bound.
 #include "bounds_table.hpp"
 #include "inputs.hpp"
+#include "json_value.hpp"
 #include "known_cutoffs.hpp"
+#include "log_bound.hpp"
+#include "longer_lower.hpp"
+#include "lower_report.hpp"
 #include "pari_session.hpp"
 #include "pattern_bound.hpp"
 #include "pattern_text.hpp"
@@ -18,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -213,6 +218,86 @@ TEST(FrontierLengthSeven, EveryOrderIsBoundedInLogarithms) {
   std::ifstream shipped(docs + "/bounds-7.json");
   std::string const text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(text == frontier::bounds_json(table, true)) << "docs/bounds-7.json differs from the bounds computed";
+}
+
+// Length 8 against orvane's census through 10^9 (1722 of the 40320 orders
+// seen): no order's bound in certified logarithms passes its first end, and
+// no upper end by the sieve lies below it; the shipped upper ends hold.
+TEST(FrontierLengthEight, BoundsAndUpperEndsBracketTheCensus) {
+  std::string const atlas_path = testing::TempDir() + "atlas-8.json";
+  {
+    auto const census = test_support::run_program(ORVANE_PATH, "orvane", {"--atlas", "--json", "--length", "8", "1e9"});
+    ASSERT_EQ(census.status, 0) << census.err;
+    std::ofstream(atlas_path) << census.out;
+  }
+  auto atlas = frontier::read_atlas(atlas_path, 8);
+  ASSERT_TRUE(std::holds_alternative<frontier::CensusAtlas>(atlas)) << std::get<std::string>(atlas);
+  std::vector<std::pair<frontier::Ranks, mpz_class>> seen;
+  for (auto const& [ranks, first] : std::get<frontier::CensusAtlas>(atlas).first)
+    if (first) seen.emplace_back(ranks, *first);
+  EXPECT_EQ(seen.size(), 1722u);
+  frontier::LogSupply const supply = frontier::make_log_supply(8, frontier::log_supply_to, 2);
+  std::vector<long> powers(seen.size());
+  {
+    std::vector<std::jthread> halves;
+    for (std::size_t half = 0; half < 2; ++half)
+      halves.emplace_back([&, half] {
+        for (std::size_t i = half; i < seen.size(); i += 2)
+          powers[i] = frontier::log_pattern_bound(seen[i].first, supply).power_of_ten;
+      });
+  }
+  std::ifstream in(DOCS_DIR "/upper-8.json");
+  std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    mpz_class ten;
+    mpz_ui_pow_ui(ten.get_mpz_t(), 10, static_cast<unsigned long>(powers[i]));
+    EXPECT_LE(ten, seen[i].second) << frontier::pattern_text(seen[i].first);
+    std::string const ranks = "{\"ranks\": " + frontier::pattern_text(seen[i].first) + ", \"upper_end\": \"10^";
+    std::size_t const at = text.find(ranks);
+    ASSERT_NE(at, std::string::npos) << ranks;
+    mpz_class upper;
+    mpz_ui_pow_ui(upper.get_mpz_t(), 10, std::stoul(text.substr(at + ranks.size(), 20)));
+    EXPECT_GE(upper, seen[i].second) << frontier::pattern_text(seen[i].first);
+  }
+  std::string const end = "10^" + std::to_string(frontier::length_eight_upper_power_of_ten);
+  auto const checked = frontier_program({"--check", DOCS_DIR "/upper-8.json"});
+  EXPECT_EQ(checked.out, "the upper ends hold: every order of length 8 has a block that ends below " + end +
+                             ", so the first cutoff of length 8 is at most " + end + " ([0, 1, 2, 4, 6, 7, 5, 3])\n");
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(checked.status, 0);
+}
+
+// The shipped lower ends of lengths 9 to 12 hold, derived again by --check,
+// and a claim a decade too high is refused; the chain from length 8's order
+// gives lengths 9 and 10 again as shipped.
+TEST(FrontierLengthsNineToTwelve, TheShippedLowerEndsHold) {
+  std::string const path = DOCS_DIR "/lower-12.json";
+  auto const checked = frontier_program({"--check", path, "--threads", "2"});
+  EXPECT_EQ(checked.out, "the lower ends hold (each order's bound derived again): c9 ≥ 10^52320138727998684, c10 ≥ "
+                         "10^(8.152·10^34), c11 ≥ 10^(8.181·10^52), c12 ≥ 10^(1.072·10^107)\n");
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(checked.status, 0);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string const claim = "\"at_least\": \"10^52320138727998684\"";
+  std::size_t const at = text.find(claim);
+  ASSERT_NE(at, std::string::npos);
+  std::string changed = text;
+  changed.replace(at, claim.size(), "\"at_least\": \"10^52320138727998685\"");
+  std::string const name = testing::TempDir() + "lower-12-changed.json";
+  std::ofstream(name) << changed;
+  auto const refused = frontier_program({"--check", name, "--threads", "2"});
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "orvane-frontier: error: '" + name +
+                "': [0, 1, 2, 3, 5, 6, 8, 7, 4]: its lower end 10^52320138727998685 is not proven: lemma 8 "
+                "gives 10^52320138727998684\n");
+  EXPECT_EQ(refused.status, 1);
+  std::vector<frontier::LongerLowerEnd> const ends =
+      frontier::longer_lower_ends(frontier::LongerJob{frontier::length_eight_bounded(), 10, 2, {}, nullptr});
+  std::string const json = frontier::lower_ends_json(ends);
+  std::string const both = json.substr(0, json.rfind("\n]}"));
+  EXPECT_TRUE(text.starts_with(both)) << "the chain to length 10 differs from docs/lower-12.json";
 }
 
 // F(10^10) from the known cutoffs is the census's.

@@ -71,7 +71,7 @@ with tempfile.TemporaryDirectory() as scratch:
         ([file_with({"length": 7, "cutoff_at_least": "12345", "cutoff_pattern": [0, 1]}, "exact.json")], "",
          "recheck: error: '%s' has no lower end in logarithms (\"cutoff_at_least\": \"10^E\", \"cutoff_pattern\")\n"
          % os.path.join(scratch, "exact.json"), 2),
-        ([], "", "recheck: error: usage: recheck_lower_end.py BOUNDS.json | --pattern P --power E\n", 2),
+        ([], "", "recheck: error: usage: recheck_lower_end.py BOUNDS.json | LOWER.json | --pattern P --power E\n", 2),
     ]
     for arguments, out, err, status in cases:
         if err is None:  # the parser's own words

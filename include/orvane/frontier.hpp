@@ -206,7 +206,8 @@ struct KnownCutoff {
   std::optional<mpz_class> at_most; // equal to at_least when known exactly
   std::string source;
   long at_least_power_of_ten = 0; // when positive, at least 10^this too (certified logarithms, length 7)
-  long at_most_power_of_ten = 0;  // when positive, at most 10^this (Brun's pure sieve, length 7; at_most none)
+  long at_most_power_of_ten = 0;  // when positive, at most 10^this (Brun's pure sieve, lengths 7 and 8; at_most none)
+  std::string at_least_tower;     // when not empty, at least this tower of tens, "10^(M·10^E)" (lengths 10 to 12)
 };
 std::vector<KnownCutoff> known_cutoffs();
 
@@ -222,8 +223,10 @@ FAt f_at(mpz_class const& n);
 // sums and differences of powers of ten such as 10^5000, 10^(10^6),
 // 3.2·10^200505154 or 2·10^200505154-1 (a power's exponent ends with its
 // digits or its parenthesis), and the form the bounds print, up to
-// 10^(10^15), compared exactly. Throws std::invalid_argument with the reason
-// when the text is not one.
+// 10^(10^15), and past it towers of tens such as 10^(1.5·10^20) and
+// 10^(10^(10^3)), compared exactly (past length 12's lower end F(n) is
+// bounded by lemma 11 at every n it is evaluated for). Throws
+// std::invalid_argument with the reason when the text is not one.
 FAt f_at(std::string const& typed);
 
 // A whole number as people write it: digits, 1e60, 10^100, 2^200+1, 10^12-1.

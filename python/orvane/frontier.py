@@ -206,9 +206,11 @@ class FAt:
 class KnownCutoff:
     """A length's first cutoff as known: at least at_least, and at least
     10**at_least_power_of_ten when that is not None (a bound in certified
-    logarithms, too large to hold as an int: length 7); at most at_most, or
-    at most 10**at_most_power_of_ten when that is not None (Brun's pure
-    sieve over a design of every order: length 7)."""
+    logarithms, too large to hold as an int: lengths 7 to 9), or at least the
+    tower of tens at_least_tower when that is not None ("10^(M·10^E)":
+    lengths 10 to 12); at most at_most, or at most 10**at_most_power_of_ten
+    when that is not None (Brun's pure sieve over a design of every order:
+    lengths 7 and 8)."""
 
     length: int
     at_least: int
@@ -216,6 +218,7 @@ class KnownCutoff:
     source: str
     at_least_power_of_ten: Optional[int] = None
     at_most_power_of_ten: Optional[int] = None
+    at_least_tower: Optional[str] = None
 
 
 def _block(d: Optional[dict]) -> Optional[Block]:
@@ -446,8 +449,10 @@ def _bracket(d: dict) -> Bracket:
 
 def F(n: Number) -> FAt:
     """F(n) for any n (int, or text as 10^100, 1e60, 2^200+1, and numbers too
-    large to write out as 10^(10^6) or 3.2·10^200505154), as far as the first
-    cutoffs known decide it: F(10**30).value == 4, F("10^(10^6)").value == 6.
+    large to write out as 10^(10^6), 3.2·10^200505154 or towers of tens such
+    as 10^(1.5·10^20) and 10^(10^(10^3))), as far as the first cutoffs known
+    and lemma 11 decide it: F(10**30).value == 4, F("10^(10^6)").value == 6,
+    F("10^(10^(10^3))").at_most == 30.
     Its n is the int, or past 20000 digits the number exactly as read
     ("2·10^200505154-1" for "2*10^200505154-1"), compared exactly."""
     if isinstance(n, str):

@@ -380,8 +380,9 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
 std::vector<KnownCutoff> known_cutoffs() {
   std::vector<KnownCutoff> result;
   for (auto const& c : ::frontier::known_cutoffs())
-    result.push_back(
-        KnownCutoff{c.length, c.at_least, c.at_most, c.source, c.at_least_power_of_ten, c.at_most_power_of_ten});
+    result.push_back(KnownCutoff{c.length, c.at_least, c.at_most, c.source, c.at_least_power_of_ten,
+                                 c.at_most_power_of_ten,
+                                 c.at_least_tower ? ::frontier::exact_tower_text(*c.at_least_tower) : ""});
   return result;
 }
 
@@ -392,9 +393,9 @@ FAt f_at(mpz_class const& n) {
 }
 
 FAt f_at(std::string const& typed) {
-  ::frontier::ScaledNumber const n = unwrap(::frontier::read_scaled_number_text(typed));
+  ::frontier::Tower const n = unwrap(::frontier::read_tower_text(typed));
   ::frontier::FAt const f = ::frontier::f_at(n, ::frontier::known_cutoffs());
-  return FAt{f.at_least, f.at_most, ::frontier::exact_number_text(n)};
+  return FAt{f.at_least, f.at_most, ::frontier::exact_tower_text(n)};
 }
 
 mpz_class read_number(std::string const& text) { return unwrap(::frontier::read_number_text(text)); }

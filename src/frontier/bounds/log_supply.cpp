@@ -67,6 +67,21 @@ LogSupplyPoint const& LogSupply::enough_for(Real const& log_c) const {
   return past == points.begin() ? points.front() : *(past - 1);
 }
 
+Real tail_log_product(Real const& lambda) {
+  // e^λ (1 − 1/λ)(1 − 2 log λ / λ), rounded down.
+  Real y, first, second, log_lambda;
+  mpfr_exp(y.get(), lambda.get(), MPFR_RNDD);
+  mpfr_ui_div(first.get(), 1, lambda.get(), MPFR_RNDU);
+  mpfr_ui_sub(first.get(), 1, first.get(), MPFR_RNDD);
+  mpfr_log(log_lambda.get(), lambda.get(), MPFR_RNDU);
+  mpfr_mul_ui(second.get(), log_lambda.get(), 2, MPFR_RNDU);
+  mpfr_div(second.get(), second.get(), lambda.get(), MPFR_RNDU);
+  mpfr_ui_sub(second.get(), 1, second.get(), MPFR_RNDD);
+  mpfr_mul(y.get(), y.get(), first.get(), MPFR_RNDD);
+  mpfr_mul(y.get(), y.get(), second.get(), MPFR_RNDD);
+  return y;
+}
+
 LogSupplyPoint tail_point(Real const& log_c, Real const& small_rho_up) {
   LogSupplyPoint point;
   Real gamma_up, lambda, exponent;
@@ -83,17 +98,7 @@ LogSupplyPoint tail_point(Real const& log_c, Real const& small_rho_up) {
   mpfr_const_log2(reach.get(), MPFR_RNDU);
   mpfr_mul_ui(reach.get(), reach.get(), 62, MPFR_RNDU);
   if (!(reach < lambda)) return point;
-  // e^λ (1 − 1/λ)(1 − 2 log λ / λ) + λ, rounded down.
-  Real y, first, second, log_lambda;
-  mpfr_exp(y.get(), lambda.get(), MPFR_RNDD);
-  mpfr_ui_div(first.get(), 1, lambda.get(), MPFR_RNDU);
-  mpfr_ui_sub(first.get(), 1, first.get(), MPFR_RNDD);
-  mpfr_log(log_lambda.get(), lambda.get(), MPFR_RNDU);
-  mpfr_mul_ui(second.get(), log_lambda.get(), 2, MPFR_RNDU);
-  mpfr_div(second.get(), second.get(), lambda.get(), MPFR_RNDU);
-  mpfr_ui_sub(second.get(), 1, second.get(), MPFR_RNDD);
-  mpfr_mul(y.get(), y.get(), first.get(), MPFR_RNDD);
-  mpfr_mul(y.get(), y.get(), second.get(), MPFR_RNDD);
+  Real const y = tail_log_product(lambda);
   point.log_product = y;
   point.log_beyond = add(y, lambda, MPFR_RNDD);
   point.log_rho = log_c;

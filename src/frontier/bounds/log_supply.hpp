@@ -36,8 +36,8 @@ struct LogSupply {
   // same holds of it).
   LogSupplyPoint const& enough_for(Real const& log_c) const;
 
-  bool tail = false;   // a need past the last point goes to tail_point (set by extend_past_sieve)
-  Real small_rho_up;   // log ∏_{p ≤ k} (1 − 1/p), rounded up (for the tail)
+  bool tail = false; // a need past the last point goes to tail_point (set by extend_past_sieve)
+  Real small_rho_up; // log ∏_{p ≤ k} (1 − 1/p), rounded up (for the tail)
 };
 
 // The tail past the points, for a need e^log_c that the last point does not
@@ -50,6 +50,11 @@ struct LogSupply {
 // Returns a point with past_the_points set, or none (x = 0, log_x 0) when λ
 // does not pass 62 log 2 (the points reach that far).
 LogSupplyPoint tail_point(Real const& log_c, Real const& small_rho_up);
+
+// e^λ (1 − 1/λ)(1 − 2 log λ / λ), rounded down: for y = e^λ ≥ 17 with
+// λ > 2 log λ, at most (π(y) − π(y/λ²)) log(y/λ²), a lower bound of the
+// log of the product of the primes in (y/λ², y].
+Real tail_log_product(Real const& lambda);
 
 // The length from which the bounds of a length are also computed in
 // logarithms: below it, the search's products never reach its cap.

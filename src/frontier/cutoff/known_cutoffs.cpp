@@ -175,7 +175,8 @@ std::vector<KnownCutoff> const& known_cutoffs() {
     for (LongerKnown const& longer : longer_known()) {
       std::string const lower = std::string("proven bound of ") + longer.order +
                                 " in certified logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)";
-      KnownCutoff c{longer.length, mpz_class(length_seven_bound, 10), 0, std::nullopt, 0, lower, lower, "", std::nullopt};
+      KnownCutoff c{longer.length, mpz_class(length_seven_bound, 10), 0, std::nullopt, 0, lower, lower, "",
+                    std::nullopt};
       mpz_class const mantissa(longer.mantissa, 10);
       if (longer.shift == 0 && mantissa.fits_slong_p())
         c.at_least_power_of_ten = mantissa.get_si();
@@ -259,8 +260,9 @@ FAt f_at(Tower const& n, std::vector<KnownCutoff> const& known) {
     }
   }
   if (f.at_most || known.empty()) return f;
-  // Past every known lower end: lemma 11 at the least k it passes n at, found
-  // by doubling and halving (any k whose end passes n gives F(n) ≤ k − 1).
+  // Past every known lower end: a k whose lemma-11 end passes n, by doubling
+  // and halving (any such k gives F(n) ≤ k − 1; the end need not grow with k,
+  // so the k found is the least only where it does).
   std::uint64_t low = known.back().length, high = low + 1;
   while (high <= every_length_most && compare(every_length_tower(high), n) <= 0) {
     low = high;

@@ -24,7 +24,11 @@ std::string two_places(Real const& x, mpfr_rnd_t round = MPFR_RNDD) {
   bool const negative = h < 0;
   if (negative) h = -h;
   mpz_class const whole = h / 100, part = h % 100;
-  return (negative ? "-" : "") + whole.get_str() + "." + (part < 10 ? "0" : "") + part.get_str();
+  std::string text = negative ? "-" : "";
+  text += whole.get_str();
+  text += part < 10 ? ".0" : ".";
+  text += part.get_str();
+  return text;
 }
 
 // λ as a line shows it: to two places while below 10^6, else as a whole

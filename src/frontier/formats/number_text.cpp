@@ -343,8 +343,13 @@ std::variant<Tower, std::string> read_tower_text(std::string const& text) {
   auto scaled = read_scaled_number_text(text);
   if (auto* n = std::get_if<ScaledNumber>(&scaled)) return Tower{0, *n};
   std::string const open = "10^(";
-  if (text.size() > open.size() + 1 && text.compare(0, open.size(), open) == 0 && text.back() == ')') {
-    auto inner = read_tower_text(text.substr(open.size(), text.size() - open.size() - 1));
+  bool const parenthesized =
+      text.size() > open.size() + 1 && text.compare(0, open.size(), open) == 0 && text.back() == ')';
+  bool const digits =
+      text.size() > 3 && text.compare(0, 3, "10^") == 0 && text.find_first_not_of("0123456789", 3) == std::string::npos;
+  if (parenthesized || digits) { // 10^(X), or 10^E past 10^15
+    auto inner =
+        read_tower_text(parenthesized ? text.substr(open.size(), text.size() - open.size() - 1) : text.substr(3));
     auto* t = std::get_if<Tower>(&inner);
     if (!t) return inner;
     Tower tower{t->height + 1, t->top};
