@@ -7,9 +7,14 @@
 // and on two; the upper ends' two-sided supply against the one-sided one;
 // and the dearest order's upper end by the sieve with z = 2^6, 2^10, ...,
 // 2^62 (what --upper tries) against every z = 2^6, 2^7, ..., 2^62, the
-// power of ten each reaches as a counter.
+// power of ten each reaches as a counter; the lower ends of lengths 8 to 12
+// (the shipped order of each, from a supply built once), and lemma 11 of
+// every length, exact (length 31) and in closed form (length 2^30), the
+// first call building its tables.
 // Run: build/bench/frontier_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "every_length.hpp"
 #include "inputs.hpp"
+#include "known_cutoffs.hpp"
 #include "log_bound.hpp"
 #include "log_supply.hpp"
 #include "pari_session.hpp"
@@ -66,6 +71,45 @@ void DearestOrderOfLengthSeven(benchmark::State& state) {
   for (auto _ : state) {
     frontier::LogBound const bound = frontier::log_pattern_bound({0, 1, 3, 2, 4, 6, 5}, supply, 10000000000);
     benchmark::DoNotOptimize(bound.power_of_ten);
+  }
+}
+
+// The order whose lemma-8 bound is the shipped lower end of length k.
+frontier::Ranks shipped_order(std::size_t k) {
+  if (k == 8) return frontier::length_eight_bounded();
+  for (frontier::LongerKnown const& longer : frontier::longer_known())
+    if (longer.length == k) {
+      frontier::Ranks ranks;
+      for (char const* c = longer.order; *c != 0; ++c)
+        if (*c >= '0' && *c <= '9') {
+          unsigned r = 0;
+          while (*c >= '0' && *c <= '9') r = 10 * r + static_cast<unsigned>(*c++ - '0');
+          ranks.push_back(r);
+          --c;
+        }
+      return ranks;
+    }
+  return {};
+}
+
+void LowerEndOfLength(benchmark::State& state) {
+  std::size_t const k = static_cast<std::size_t>(state.range(0));
+  frontier::LogSupply const supply = frontier::make_log_supply(k, frontier::log_supply_to, 2);
+  frontier::Ranks const order = shipped_order(k);
+  frontier::LogBound bound;
+  for (auto _ : state) {
+    bound = frontier::log_pattern_bound(order, supply);
+    benchmark::DoNotOptimize(bound.power_shift);
+  }
+  state.counters["exponent_digits"] =
+      static_cast<double>(mpz_sizeinbase(bound.power_mantissa.get_mpz_t(), 10)) + static_cast<double>(bound.power_shift);
+}
+
+void EveryLengthEnd(benchmark::State& state) {
+  std::uint64_t const k = static_cast<std::uint64_t>(state.range(0));
+  for (auto _ : state) {
+    frontier::EveryLengthEnd const end = frontier::every_length_end(k);
+    benchmark::DoNotOptimize(end.log_log_end.get());
   }
 }
 
@@ -164,3 +208,5 @@ BENCHMARK(ReadWitnessesOfLengthSeven)->Arg(1)->Arg(2)->Unit(benchmark::kMillisec
 BENCHMARK(PerPrimeLogarithms)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChainedProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(DearestOrderOfLengthSeven)->Unit(benchmark::kMillisecond);
+BENCHMARK(LowerEndOfLength)->DenseRange(8, 12)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EveryLengthEnd)->Arg(31)->Arg(1 << 30)->Unit(benchmark::kMicrosecond);
