@@ -255,6 +255,22 @@ TEST(LogBounds, TheSupplyBoundsItsExactSums) {
   }
 }
 
+// At no nodes, a bound inherited from the restrictions starts the order's
+// rounds in logarithms again: from x_1 ≥ 1 they stall far below it.
+TEST(LogBounds, AnInheritedBoundStartsTheRoundsAgain) {
+  Ranks const ranks{0, 2, 1, 4, 3, 6, 5};
+  std::map<Ranks, frontier::PatternBound> const shorter = frontier::restriction_bounds({ranks}, primes(), 2, 0);
+  frontier::LogBound const alone = frontier::log_pattern_bound(ranks, log_supply(7), 0);
+  frontier::BoundsTable const table =
+      frontier::bounds_table({ranks}, primes(), 1, 0, {}, nullptr, {}, &log_supply(7), &shorter);
+  frontier::PatternBound const& bound = table.bounds.front();
+  EXPECT_LT(alone.power_of_ten, 100) << alone.reason;
+  EXPECT_GT(bound.power_of_ten, 3000) << bound.power_reason;
+  EXPECT_TRUE(bound.power_reason.ends_with("(its rounds started from the bound inherited from its restrictions)"))
+      << bound.power_reason;
+  EXPECT_TRUE(bound.reason.starts_with("inherited from its last 6 members' order [1, 0, 3, 2, 5, 4]")) << bound.reason;
+}
+
 // A bound in logarithms is the |G|-th root of an integer it names: written
 // out, that integer has the bound's number of digits.
 TEST(LogBounds, TheExponentAgreesWithTheExactInteger) {
@@ -500,7 +516,10 @@ TEST(FrontierCli, LinesJsonAndUsageErrors) {
        "12\n" +
            try_help,
        2},
-      {{"--lower", "15", "--nodes", "5"}, "", "orvane-frontier: error: --nodes does nothing with --lower P|K\n" + try_help, 2},
+      {{"--lower", "15", "--nodes", "5"},
+       "",
+       "orvane-frontier: error: --nodes does nothing with --lower P|K\n" + try_help,
+       2},
       {{"--check", "/"}, "", "orvane-frontier: error: cannot read '/': Is a directory\n", 1},
       {{"--check", "/no/such/certificate.json"},
        "",

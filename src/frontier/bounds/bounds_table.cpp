@@ -95,12 +95,22 @@ std::string beyond_the_search_reason(mpz_class const& reach) {
   return reach > 0 ? "past the census's reach " + reach.get_str() + " (" + why + ")" : why;
 }
 
-void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply) {
+void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply, std::string const& from) {
   LogBound const log = log_pattern_bound(ranks, supply, bound.below);
   PatternBound candidate = bound;
   candidate.power_of_ten = log.power_of_ten;
-  candidate.power_reason = log.reason;
+  candidate.power_reason = log.reason + from;
   if (power_passes(candidate)) bound = std::move(candidate);
+}
+
+// A bound inherited from the restrictions that passes the order's own: the
+// rounds in logarithms start again from it (x_1 ≥ its bound − (k − 1)),
+// which the rounds from the census's reach alone may never reach.
+void inherit_and_restart(Ranks const& ranks, PatternBound& bound, BoundsJob const& job, LogSupply const& supply) {
+  mpz_class const own = bound.below;
+  inherit_bound(ranks, bound, *job.shorter);
+  if (job.in_logarithms && bound.below > own)
+    add_log_bound(ranks, bound, supply, " (its rounds started from the bound inherited from its restrictions)");
 }
 
 void set_cutoff(BoundsTable& table) {
@@ -153,6 +163,7 @@ void BoundWorkers::run(BoundsJob const& job, IndexSource const& next, BoundTaker
         bound = pattern_bound(ranks, primes_, job.node_limit, std::nullopt, stop_, reach);
         if (job.in_logarithms && !stopped()) add_log_bound(ranks, bound, *supply());
       }
+      if (job.shorter && !stopped()) inherit_and_restart(ranks, bound, job, *supply());
       if (stopped()) return; // a bound cut short is thrown away with the table
       take(*i, std::move(bound));
     }
@@ -186,7 +197,7 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
   BoundsTable table;
   table.patterns = std::move(patterns);
   table.bounds.resize(table.patterns.size());
-  BoundsJob const job{table.patterns, reaches, node_limit, supply != nullptr};
+  BoundsJob const job{table.patterns, reaches, node_limit, supply != nullptr, shorter};
   BoundWorkers workers(primes, threads, stop, supply);
   scheduler(job, workers, [&](std::size_t i, PatternBound bound) {
     if (shorter) inherit_bound(table.patterns[i], bound, *shorter);

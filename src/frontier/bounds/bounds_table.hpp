@@ -37,6 +37,10 @@ struct BoundsJob {
   std::vector<mpz_class> reaches; // one for each pattern (0 for none), or empty
   std::uint64_t node_limit = 0;
   bool in_logarithms = false; // each bound also in certified logarithms (add_log_bound)
+  // The restrictions' bounds, when known to this process: a bound inherited
+  // from them that passes the order's own starts its rounds in logarithms
+  // again (the taker inherits too, for bounds made elsewhere).
+  std::map<Ranks, PatternBound> const* shorter = nullptr;
 };
 
 // The next pattern to bound, by its index in the job, or none when no more.
@@ -128,8 +132,8 @@ bool power_passes(PatternBound const& bound);
 bool lower_end_exceeds(mpz_class const& exact_a, long power_a, mpz_class const& exact_b, long power_b);
 
 // The pattern's bound with its search's bound, when a bound in logarithms
-// from `supply` passes it.
-void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply);
+// from `supply` passes it (its reason then ends with `from`).
+void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& supply, std::string const& from = "");
 
 // Whether a bound in logarithms passes 2^product_bits_followed, the largest
 // product a walk of the search follows. At length 7 the search's bounds at
