@@ -105,12 +105,16 @@ void add_log_bound(Ranks const& ranks, PatternBound& bound, LogSupply const& sup
 
 // A bound inherited from the restrictions that passes the order's own: the
 // rounds in logarithms start again from it (x_1 ≥ its bound − (k − 1)),
-// which the rounds from the census's reach alone may never reach.
-void inherit_and_restart(Ranks const& ranks, PatternBound& bound, BoundsJob const& job, LogSupply const& supply) {
+// which the rounds from the census's reach alone may never reach. Done where
+// the bound is made when the restrictions are known there (threads), and
+// again where it is taken (a bound made by another MPI rank): the second
+// finds nothing more to inherit after the first, so both give one bound.
+void inherit_and_restart(Ranks const& ranks, PatternBound& bound, std::map<Ranks, PatternBound> const& shorter,
+                         LogSupply const* supply) {
   mpz_class const own = bound.below;
-  inherit_bound(ranks, bound, *job.shorter);
-  if (job.in_logarithms && bound.below > own)
-    add_log_bound(ranks, bound, supply, " (its rounds started from the bound inherited from its restrictions)");
+  inherit_bound(ranks, bound, shorter);
+  if (supply != nullptr && bound.below > own)
+    add_log_bound(ranks, bound, *supply, " (its rounds started from the bound inherited from its restrictions)");
 }
 
 void set_cutoff(BoundsTable& table) {
@@ -163,7 +167,8 @@ void BoundWorkers::run(BoundsJob const& job, IndexSource const& next, BoundTaker
         bound = pattern_bound(ranks, primes_, job.node_limit, std::nullopt, stop_, reach);
         if (job.in_logarithms && !stopped()) add_log_bound(ranks, bound, *supply());
       }
-      if (job.shorter && !stopped()) inherit_and_restart(ranks, bound, job, *supply());
+      if (job.shorter && !stopped())
+        inherit_and_restart(ranks, bound, *job.shorter, job.in_logarithms ? supply() : nullptr);
       if (stopped()) return; // a bound cut short is thrown away with the table
       take(*i, std::move(bound));
     }
@@ -200,7 +205,7 @@ BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t>
   BoundsJob const job{table.patterns, reaches, node_limit, supply != nullptr, shorter};
   BoundWorkers workers(primes, threads, stop, supply);
   scheduler(job, workers, [&](std::size_t i, PatternBound bound) {
-    if (shorter) inherit_bound(table.patterns[i], bound, *shorter);
+    if (shorter) inherit_and_restart(table.patterns[i], bound, *shorter, supply);
     table.bounds[i] = std::move(bound);
     if (found) found(i, table);
   });
