@@ -3,6 +3,7 @@
 // compared exactly and read as typed, the shipped lower ends of lengths 9
 // to 12 and upper end of length 8 against the known cutoffs, and F(n) either
 // side of lemma 11's end.
+#include "bounds_table.hpp"
 #include "every_length.hpp"
 #include "known_cutoffs.hpp"
 #include "log_supply.hpp"
@@ -174,6 +175,17 @@ TEST(EveryLength, FAtTakesTheLeastLengthPastN) {
   FAt const past = f_at(tower("10^(10^(10^(10^(10^30))))"), known_cutoffs());
   EXPECT_FALSE(past.at_most);
   EXPECT_TRUE(past.past_every_length);
+}
+
+// At no nodes the restrictions of an order of length 8 are bounded in
+// logarithms, as length 7 is at no nodes (seconds, where the search's root
+// keys in GMP products took 20 minutes over the 5040).
+TEST(LongerLower, RestrictionsOfLengthSevenAtNoNodesAreInLogarithms) {
+  std::map<Ranks, PatternBound> const shorter =
+      restriction_bounds({length_eight_bounded()}, primes_up_to(1000000), 2, 0);
+  ASSERT_EQ(shorter.size(), 2u);
+  EXPECT_EQ(shorter.at(Ranks{0, 1, 2, 3, 4, 5, 6}).power_of_ten, 102677);
+  EXPECT_GT(shorter.at(Ranks{0, 1, 2, 3, 4, 6, 5}).power_of_ten, 0);
 }
 
 // The candidates of a length hold the shorter order at one end.

@@ -37,8 +37,15 @@ std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patte
   std::set<Ranks> parts;
   for (Ranks const& ranks : patterns)
     for (Ranks& part : restrictions(ranks)) parts.insert(std::move(part));
-  BoundsTable const table = bounds_table(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads, node_limit,
-                                         found, stop, {}, nullptr, nullptr, scheduler);
+  // At no nodes, restrictions of length 7 and more are bounded as their own
+  // length is at no nodes (in logarithms, from their restrictions), not by
+  // the search's root keys in GMP products (20 minutes at length 7).
+  bool const in_logarithms = node_limit == 0 && !parts.empty() && parts.begin()->size() >= log_bounds_from;
+  BoundsTable const table = in_logarithms
+                                ? proven_bounds(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads, 0,
+                                                found, {}, scheduler, stop)
+                                : bounds_table(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads,
+                                               node_limit, found, stop, {}, nullptr, nullptr, scheduler);
   std::map<Ranks, PatternBound> bounds;
   for (std::size_t i = 0; i < table.patterns.size(); ++i) bounds.emplace(table.patterns[i], table.bounds[i]);
   return bounds;
