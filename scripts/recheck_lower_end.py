@@ -391,7 +391,7 @@ def main(arguments):
             return recheck_lengths(arguments[0], bounds["lengths"])
         claimed = bounds.get("cutoff_at_least") if isinstance(bounds, dict) else None
         pattern = bounds.get("cutoff_pattern") if isinstance(bounds, dict) else None
-        if not isinstance(claimed, str) or not re.fullmatch(r"10\^\d{1,12}", claimed) or not isinstance(pattern, list):
+        if not isinstance(claimed, str) or not re.fullmatch(r"10\^\d{1,20}", claimed) or not isinstance(pattern, list):
             fail("error: '%s' has no lower end in logarithms (\"cutoff_at_least\": \"10^E\", \"cutoff_pattern\")"
                  % arguments[0], 2)
         ranks = read_ranks(json.dumps(pattern))
@@ -401,8 +401,8 @@ def main(arguments):
         power = int(claimed[3:])
     elif len(arguments) == 4 and arguments[0] == "--pattern" and arguments[2] == "--power":
         ranks = read_ranks(arguments[1])
-        if not re.fullmatch(r"\d{1,12}", arguments[3]):
-            fail("error: --power needs a whole number of at most 12 digits", 2)
+        if not re.fullmatch(r"\d{1,20}", arguments[3]):
+            fail("error: --power needs a whole number of at most 20 digits", 2)
         power = int(arguments[3])
     else:
         fail("error: usage: recheck_lower_end.py BOUNDS.json | LOWER.json | --pattern P --power E", 2)

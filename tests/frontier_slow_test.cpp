@@ -273,25 +273,25 @@ TEST(FrontierLengthEight, BoundsAndUpperEndsBracketTheCensus) {
 TEST(FrontierLengthsNineToTwelve, TheShippedLowerEndsHold) {
   std::string const path = DOCS_DIR "/lower-12.json";
   auto const checked = frontier_program({"--check", path, "--threads", "2"});
-  EXPECT_EQ(checked.out, "the lower ends hold (each order's bound derived again): c9 ≥ 10^52320138727998684, c10 ≥ "
-                         "10^(8.152·10^34), c11 ≥ 10^(8.181·10^52), c12 ≥ 10^(1.072·10^107)\n");
+  EXPECT_EQ(checked.out, "the lower ends hold (each order's bound derived again): c9 ≥ 10^14484193034422123279, c10 "
+                         "≥ 10^(2.689·10^39), c11 ≥ 10^(4.856·10^59), c12 ≥ 10^(1.072·10^107)\n");
   EXPECT_EQ(checked.err, "");
   EXPECT_EQ(checked.status, 0);
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string const claim = "\"at_least\": \"10^52320138727998684\"";
+  std::string const claim = "\"at_least\": \"10^14484193034422123279\"";
   std::size_t const at = text.find(claim);
   ASSERT_NE(at, std::string::npos);
   std::string changed = text;
-  changed.replace(at, claim.size(), "\"at_least\": \"10^52320138727998685\"");
+  changed.replace(at, claim.size(), "\"at_least\": \"10^14484193034422123280\"");
   std::string const name = testing::TempDir() + "lower-12-changed.json";
   std::ofstream(name) << changed;
   auto const refused = frontier_program({"--check", name, "--threads", "2"});
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
             "orvane-frontier: error: '" + name +
-                "': [0, 1, 2, 3, 5, 6, 8, 7, 4]: its lower end 10^52320138727998685 is not proven: lemma 8 "
-                "gives 10^52320138727998684\n");
+                "': [0, 1, 6, 8, 7, 3, 5, 4, 2]: its lower end 10^14484193034422123280 is not proven: lemma 8 "
+                "gives 10^14484193034422123279\n");
   EXPECT_EQ(refused.status, 1);
   std::vector<frontier::LongerLowerEnd> const ends =
       frontier::longer_lower_ends(frontier::LongerJob{frontier::length_eight_bounded(), 10, 2, {}, nullptr});

@@ -799,14 +799,14 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       "  c7 ≤ 10^10090116533: Brun's pure sieve, the largest of every order's upper ends ([0, 1, 3, 2, 4, 6, 5]'s) in "
       "upper-7.json\n";
   std::string const l8 =
-      "  c8 ≥ 10^74604792864: proven bound of [0, 1, 2, 3, 4, 5, 7, 6] in certified logarithms (past "
+      "  c8 ≥ 10^6508491574986: proven bound of [0, 1, 5, 7, 6, 2, 4, 3] in certified logarithms (past "
       "2^32 by Rosser and Schoenfeld's inequalities)\n"
       "  c8 ≤ 10^553285824944931: Brun's pure sieve, the largest of every order's upper ends ([0, 1, 2, 4, 6, 7, 5, "
       "3]'s) in upper-8.json\n";
-  std::string const l9 = "  c9 ≥ 10^52320138727998684: proven bound of [0, 1, 2, 3, 5, 6, 8, 7, 4] in certified "
+  std::string const l9 = "  c9 ≥ 10^14484193034422123279: proven bound of [0, 1, 6, 8, 7, 3, 5, 4, 2] in certified "
                          "logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)\n"
                          "  c9: no upper end known (no block of every order of length 9 is known)\n";
-  std::string const l10 = "  c10 ≥ 10^(8.152·10^34): proven bound of [0, 1, 2, 3, 5, 6, 9, 7, 4, 8] in certified "
+  std::string const l10 = "  c10 ≥ 10^(2.689·10^39): proven bound of [6, 0, 1, 7, 9, 8, 3, 5, 4, 2] in certified "
                           "logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)\n"
                           "  c10: no upper end known (no block of every order of length 10 is known)\n";
   std::string const l7 = "\n" + l6_and_l7.substr(l6_and_l7.find("  c7")) + l8;
@@ -839,17 +839,17 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       {"10^(10^10)", "F(10^10000000000) is 6 or 7" + l6_and_l7 + l8},
       {"10^10090116533-1", "F(10^10090116533-1) is 6 or 7" + l6_and_l7 + l8},
       {"10^10090116533", "F(10^10090116533) = 7" + l7},
-      {"10^74604792864-1", "F(10^74604792864-1) = 7" + l7},
-      {"10^74604792864", "F(10^74604792864) is 7 or 8" + l7 + l9},
+      {"10^6508491574986-1", "F(10^6508491574986-1) = 7" + l7},
+      {"10^6508491574986", "F(10^6508491574986) is 7 or 8" + l7 + l9},
       // Either side of c8's upper end by the sieve, and past it in towers of tens.
       {"10^553285824944931-1", "F(10^553285824944931-1) is 7 or 8" + l7 + l9},
       {"10^553285824944931", "F(10^553285824944931) = 8" + l8_and_l9},
       {"10^(10^15)", "F(10^1000000000000000) = 8" + l8_and_l9},
-      {"10^(10^16)", "F(10^(10^16)) = 8" + l8_and_l9},
-      {"10^(1.5·10^20)", "F(10^(1.5·10^20)) is 8 or 9" + l8_and_l9 + l10},
-      {"10^(8.152·10^34)", "F(10^(8.152·10^34)) is 8 or 9" + l8_and_l9 + l10},
-      {"10^(8.153·10^34)", "F(10^(8.153·10^34)) is from 8 to 10" + l8_and_l9 +
-                               "  c11 ≥ 10^(8.181·10^52): proven bound of [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10] in "
+      {"10^(10^16)", "F(10^10000000000000000) = 8" + l8_and_l9},
+      {"10^(1.5·10^20)", "F(10^150000000000000000000) is 8 or 9" + l8_and_l9 + l10},
+      {"10^(2.689·10^39)", "F(10^(2.689·10^39)) is 8 or 9" + l8_and_l9 + l10},
+      {"10^(2.690·10^39)", "F(10^(2.69·10^39)) is from 8 to 10" + l8_and_l9 +
+                               "  c11 ≥ 10^(4.856·10^59): proven bound of [0, 7, 1, 2, 8, 10, 9, 4, 6, 5, 3] in "
                                "certified logarithms (past 2^32 by Rosser and Schoenfeld's inequalities)\n"
                                "  c11: no upper end known (no block of every order of length 11 is known)\n"},
       // Past length 12's lower end lemma 11 bounds F(n) at every n it is evaluated for.

@@ -66,7 +66,7 @@ with tempfile.TemporaryDirectory() as scratch:
          "", "recheck: error: '%s' is the bounds of length 7, but its lower end's order [0, 2, 5, 3, 1, 4] has length "
          "6\n" % os.path.join(scratch, "mixed.json"), 2),
         (["--pattern", "[0, 1]", "--power", "1e5"], "",
-         "recheck: error: --power needs a whole number of at most 12 digits\n", 2),
+         "recheck: error: --power needs a whole number of at most 20 digits\n", 2),
         ([file_with("{", "broken.json")], "", None, 2),
         ([file_with({"length": 7, "cutoff_at_least": "12345", "cutoff_pattern": [0, 1]}, "exact.json")], "",
          "recheck: error: '%s' has no lower end in logarithms (\"cutoff_at_least\": \"10^E\", \"cutoff_pattern\")\n"

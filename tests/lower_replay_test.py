@@ -30,9 +30,9 @@ def confirmed(k, claim, order, reached):
 
 
 expect([LOWER],
-       confirmed(9, "10^52320138727998684", "[0, 1, 2, 3, 5, 6, 8, 7, 4]", "10^95722698120882074")
-       + confirmed(10, "10^(8.152·10^34)", "[0, 1, 2, 3, 5, 6, 9, 7, 4, 8]", "10^(9.284·10^34)")
-       + confirmed(11, "10^(8.181·10^52)", "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]", "10^(9.150·10^52)")
+       confirmed(9, "10^14484193034422123279", "[0, 1, 6, 8, 7, 3, 5, 4, 2]", "10^17379397769494687694")
+       + confirmed(10, "10^(2.689·10^39)", "[6, 0, 1, 7, 9, 8, 3, 5, 4, 2]", "10^(3.041·10^39)")
+       + confirmed(11, "10^(4.856·10^59)", "[0, 7, 1, 2, 8, 10, 9, 4, 6, 5, 3]", "10^(5.417·10^59)")
        + confirmed(12, "10^(1.072·10^107)", "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10]", "10^(1.202·10^107)"), "", 0)
 
 with open(LOWER, encoding="utf-8") as f:
@@ -45,14 +45,14 @@ with tempfile.TemporaryDirectory() as scratch:
         return path
 
     ninth = dict(lengths[0])
-    ninth["at_least"] = "10^(9.9·10^16)"
+    ninth["at_least"] = "10^(1.8·10^19)"
     expect([file_with([ninth], "high.json")],
-           "not confirmed: the first cutoff of length 9 is at least 10^99000000000000000 ([0, 1, 2, 3, 5, 6, 8, 7, 4]): "
-           "this argument reaches 10^95722698120882074\n", "", 3)
+           "not confirmed: the first cutoff of length 9 is at least 10^18000000000000000000 ([0, 1, 6, 8, 7, 3, 5, 4, "
+           "2]): this argument reaches 10^17379397769494687694\n", "", 3)
     short = dict(lengths[0])
     short["round_groups"] = [masks[:-1] for masks in short["round_groups"]]
     path = file_with([short], "short.json")
-    expect([path], "", "recheck: error: '%s': the lower end of [0, 1, 2, 3, 5, 6, 8, 7, 4] is not \"at_least\": "
+    expect([path], "", "recheck: error: '%s': the lower end of [0, 1, 6, 8, 7, 3, 5, 4, 2] is not \"at_least\": "
            "\"10^E\" with \"round_groups\" of 210 masks a round\n" % path, 2)
     # A group that names every member: those without a need are left out, so the bound stays one.
     every = dict(lengths[0])

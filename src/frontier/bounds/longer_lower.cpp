@@ -3,10 +3,10 @@
 // order of length k, so a length needs only one good order, not all k! of
 // them. The orders come from the needs model: length 8's dearest order, then
 // at each length the best order of the length below with one member added at
-// either end at each rank, and the increasing order (every odd member below
-// an even one needs primes). The supply goes past 2^62 by lemma 10. Cost:
-// 2k + 3 bounds a length, on `threads` threads, and one supply for each set
-// of primes above k.
+// either end at each rank, the increasing order (every odd member below an
+// even one needs primes) and the same with its last two members swapped. The
+// supply goes past 2^62 by lemma 10. Cost: 2k + 4 bounds a length, on
+// `threads` threads, and one supply for each set of primes above k.
 #include "longer_lower.hpp"
 
 #include <algorithm>
@@ -33,7 +33,10 @@ std::vector<Ranks> longer_candidates(Ranks const& order) {
   }
   Ranks increasing(k + 1);
   std::iota(increasing.begin(), increasing.end(), 0u);
+  Ranks swapped = increasing; // and with its last two members swapped (length 8's dearest once)
+  std::swap(swapped[k], swapped[k - 1]);
   candidates.push_back(std::move(increasing));
+  candidates.push_back(std::move(swapped));
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   return candidates;
@@ -41,7 +44,7 @@ std::vector<Ranks> longer_candidates(Ranks const& order) {
 
 std::size_t longer_candidate_count(std::size_t seed_length, std::size_t to) {
   std::size_t count = 0;
-  for (std::size_t k = seed_length; k < to; ++k) count += 2 * (k + 1) + 1; // at most: duplicates are bounded once
+  for (std::size_t k = seed_length; k < to; ++k) count += 2 * (k + 1) + 2; // at most: duplicates are bounded once
   return count;
 }
 

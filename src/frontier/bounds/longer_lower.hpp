@@ -25,19 +25,20 @@ struct LongerLowerEnd {
 
 // The candidates of length k + 1 built from an order of length k: the order
 // with one member added after its last, or before its first, at each of the
-// k + 1 ranks (the order's own ranks shifted to make room), and the
-// increasing order of length k + 1. Every block of a candidate holds a block
-// of the order, so a candidate's first block ends no earlier than the order's.
+// k + 1 ranks (the order's own ranks shifted to make room), the increasing
+// order of length k + 1 and the same with its last two members swapped.
+// Every block of a candidate built from the order holds a block of it, so
+// its first block ends no earlier than the order's.
 std::vector<Ranks> longer_candidates(Ranks const& order);
 
 // Called after each candidate is bounded (from any thread, one at a time).
 using LongerWatch = std::function<void()>;
 
 struct LongerJob {
-  Ranks seed;             // an order of length longer_from − 1 (length 8's dearest)
-  std::size_t to = 0;     // the last length, at most longer_to
+  Ranks seed;         // an order of length longer_from − 1 (length 8's dearest by lemma 8)
+  std::size_t to = 0; // the last length, at most longer_to
   unsigned threads = 1;
-  LongerWatch watch;                        // may be empty
+  LongerWatch watch;                       // may be empty
   std::atomic<bool> const* stop = nullptr; // when set, the lengths done so far are returned
 };
 
@@ -45,7 +46,7 @@ struct LongerJob {
 // candidates are those of the best order of the length below, and the best
 // of them is that length's order. Cost: one sieve of the supply for each
 // set of primes above k (about 10 s on two cores; lengths 9 and 10 share
-// one, 11 and 12 another) and 2k + 3 bounds of lemma 8 a length, each
+// one, 11 and 12 another) and 2k + 4 bounds of lemma 8 a length, each
 // M cases × 2^k groups (0.06 s at k = 9, 4 s at k = 11 and 10 s at k = 12
 // on one core), on `threads` threads.
 std::vector<LongerLowerEnd> longer_lower_ends(LongerJob const& job);

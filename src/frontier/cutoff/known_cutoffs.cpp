@@ -84,7 +84,7 @@ constexpr char const* length_seven_order = "[0, 1, 2, 3, 4, 5, 6]";
 // [5, 6, 4, 2, 3, 1, 0] has the same bound.
 constexpr char const* length_seven_dearest_order = "[0, 1, 3, 2, 4, 6, 5]";
 constexpr char const* length_seven_sieved_order = "[0, 1, 3, 2, 4, 6, 5]";
-constexpr char const* length_eight_order = "[0, 1, 2, 3, 4, 5, 7, 6]";
+constexpr char const* length_eight_order = "[0, 1, 5, 7, 6, 2, 4, 3]";
 constexpr char const* length_eight_sieved_order = "[0, 1, 2, 4, 6, 7, 5, 3]";
 constexpr char const* length_seven_bound = // 1.005·10^4934
     "1005761462980946080932358310580715495730670373264459747396372411782744179427246572985744239320562631"
@@ -219,9 +219,9 @@ Ranks length_eight_sieved() { return ranks_of(length_eight_sieved_order); }
 std::vector<LongerKnown> const& longer_known() {
   // orvane-frontier --lower 12 (checked by the slow tests).
   static std::vector<LongerKnown> const known{
-      {9, "[0, 1, 2, 3, 5, 6, 8, 7, 4]", "52320138727998684", 0},
-      {10, "[0, 1, 2, 3, 5, 6, 9, 7, 4, 8]", "815294803189559789371962690068", 5},
-      {11, "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]", "818188357586786657054713331518", 23},
+      {9, "[0, 1, 6, 8, 7, 3, 5, 4, 2]", "14484193034422123279", 0},
+      {10, "[6, 0, 1, 7, 9, 8, 3, 5, 4, 2]", "268916470423506686315005537678", 10},
+      {11, "[0, 7, 1, 2, 8, 10, 9, 4, 6, 5, 3]", "485646146043069082158610199040", 30},
       {12, "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10]", "107297342984834155950480668863", 78},
   };
   return known;

@@ -28,8 +28,8 @@ struct KnownCutoff {
   long at_most_power_of_ten = 0;
   std::string source;                          // how it is known, for a reader to check
   std::string at_least_source, at_most_source; // the same for each end apart (source when exact)
-  // When set, c_k ≥ this tower, a lower end past 10^(2^63) (lengths 10 and
-  // on: 10^(M·10^E)).
+  // When set, c_k ≥ this tower, a lower end past 10^(2^63) (lengths 9 to
+  // 12: 10^E with E past a long, or 10^(M·10^E)).
   std::optional<Tower> at_least_tower;
 };
 
@@ -59,9 +59,10 @@ inline constexpr long length_seven_upper_power_of_ten = 10090116533;
 
 // The order of length 8 whose bound in certified logarithms (the supply
 // past the sieve by Rosser and Schoenfeld's inequalities), 10^power, is the
-// lower end of length 8: past c7's upper end, so F(n) = 7 between them.
+// lower end of length 8, the largest of the 40320 orders' (`--bounds 8
+// --nodes 0`): past c7's upper end, so F(n) = 7 between them.
 Ranks length_eight_bounded();
-inline constexpr long length_eight_power_of_ten = 74604792864;
+inline constexpr long length_eight_power_of_ten = 6508491574986;
 
 // The order of length 6 whose proven bound (at `length_six_nodes` nodes) is
 // the lower end of length 6 above.
@@ -75,7 +76,8 @@ inline constexpr long length_eight_upper_power_of_ten = 553285824944931;
 
 // The orders of lengths 9 to 12 whose lemma-8 bounds are the lower ends of
 // those lengths (orvane-frontier --lower 12), and each bound's exponent E
-// (c_k ≥ 10^E) as mantissa · 10^shift.
+// (c_k ≥ 10^E) as mantissa · 10^shift. Length 9's E passes a long, so from
+// length 9 on the lower ends are towers.
 struct LongerKnown {
   std::size_t length;
   char const* order;

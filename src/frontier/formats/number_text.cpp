@@ -353,8 +353,9 @@ std::variant<Tower, std::string> read_tower_text(std::string const& text) {
     auto* t = std::get_if<Tower>(&inner);
     if (!t) return inner;
     Tower tower{t->height + 1, t->top};
-    ScaledNumber& top = tower.top; // 10^(10^1000), not 10^(1000…0 written out)
-    while (top.offset == 0 && top.mantissa != 0 && mpz_divisible_ui_p(top.mantissa.get_mpz_t(), 10)) {
+    ScaledNumber& top = tower.top; // 10^(10^1000), not 10^(1000…0 written out); 30 digits stay
+    while (top.offset == 0 && mpz_sizeinbase(top.mantissa.get_mpz_t(), 10) > 30 &&
+           mpz_divisible_ui_p(top.mantissa.get_mpz_t(), 10)) {
       top.mantissa /= 10;
       ++top.exponent;
     }
