@@ -176,7 +176,9 @@ def slack(i, j, least):
     return Fraction(least + j, least + i)
 
 
-def case_value(ranks, residue, modulus, supply, least, ln_least):
+def member_bounds(ranks, residue, supply, least):
+    """For each member, ρ of its primes up to k and their product, and the
+    upper bound of its ρ through the members ranked above it."""
     k = len(ranks)
     order = sorted(range(k), key=lambda i: -ranks[i])
     rho, product = [], []
@@ -189,15 +191,17 @@ def case_value(ranks, residue, modulus, supply, least, ln_least):
         rho.append(r)
         product.append(q)
     bound = [None] * k
-    needs = []
     for s, i in enumerate(order):
         b = rho[i]
         for j in order[:s]:
-            through = bound[j] * slack(i, j, least) if j > i else bound[j]
-            b = min(b, through)
+            b = min(b, bound[j] * slack(i, j, least) if j > i else bound[j])
         bound[i] = b
-        if b < rho[i]:
-            needs.append((i, b / rho[i]))
+    return rho, product, bound
+
+
+def case_value(ranks, residue, modulus, supply, least, ln_least):
+    rho, product, bound = member_bounds(ranks, residue, supply, least)
+    needs = [(i, bound[i] / rho[i]) for i in sorted(range(len(ranks)), key=lambda i: -ranks[i]) if bound[i] < rho[i]]
     best, best_group = ln_least, ()
     for size in range(1, len(needs) + 1):
         for group in itertools.combinations(needs, size):
@@ -244,23 +248,7 @@ def group_value(ranks, residue, modulus, supply, least, positions):
     """The value of one case for the members in `positions` (those whose need
     here is below 1; the others are left out, which leaves a smaller group
     and a weaker, still valid bound), and the x its supply point counts to."""
-    k = len(ranks)
-    order = sorted(range(k), key=lambda i: -ranks[i])
-    rho, product = [], []
-    for i in range(k):
-        r, q = Fraction(1), 1
-        for p in supply.small:
-            if (residue + i + 1) % p == 0:
-                r *= Fraction(p - 1, p)
-                q *= p
-        rho.append(r)
-        product.append(q)
-    bound = [None] * k
-    for s, i in enumerate(order):
-        b = rho[i]
-        for j in order[:s]:
-            b = min(b, bound[j] * slack(i, j, least) if j > i else bound[j])
-        bound[i] = b
+    rho, product, bound = member_bounds(ranks, residue, supply, least)
     need, ln_residues, size = Fraction(1), Decimal(0), 0
     for i in positions:
         if bound[i] < rho[i]:
@@ -326,6 +314,13 @@ def recheck_lengths(path, lengths):
     """Each length's lower end replayed from the file's groups; 0 when every
     claimed end is reached, 3 when one is not (both named)."""
     status = 0
+    # As orvane-frontier --check reads it: lengths increasing, so at most one
+    # replay a length (a replay of length 12 takes about 10 s).
+    found = [entry.get("length") if isinstance(entry, dict) else None for entry in lengths]
+    if (len(found) > LONGEST_REPLAYED or any(not isinstance(k, int) for k in found)
+            or any(a >= b for a, b in zip(found, found[1:]))):
+        fail("error: '%s': the lower ends' lengths are not increasing whole numbers (at most %d of them)"
+             % (path, LONGEST_REPLAYED), 2)
     for entry in lengths:
         if not isinstance(entry, dict) or not isinstance(entry.get("ranks"), list):
             fail("error: '%s' has a lower end that is not an object with \"ranks\"" % path, 2)

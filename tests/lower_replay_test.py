@@ -54,6 +54,10 @@ with tempfile.TemporaryDirectory() as scratch:
     path = file_with([short], "short.json")
     expect([path], "", "recheck: error: '%s': the lower end of [0, 1, 6, 8, 7, 3, 5, 4, 2] is not \"at_least\": "
            "\"10^E\" with \"round_groups\" of 210 masks a round\n" % path, 2)
+    # The same length twice: refused before any replay.
+    path = file_with([lengths[0], lengths[0]], "twice.json")
+    expect([path], "", "recheck: error: '%s': the lower ends' lengths are not increasing whole numbers (at most 12 of "
+           "them)\n" % path, 2)
     # A group that names every member: those without a need are left out, so the bound stays one.
     every = dict(lengths[0])
     every["round_groups"] = [[511] * 210]
