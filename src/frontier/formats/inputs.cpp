@@ -108,6 +108,14 @@ std::optional<std::string> refuse_costly_proofs(JsonValue const& root) {
          " a file may (no file made here needs one)";
 }
 
+bool has_exactly(JsonValue const& json, std::set<std::string> const& keys) {
+  auto const* object = std::get_if<JsonValue::Object>(&json.value);
+  if (!object || object->size() != keys.size()) return false;
+  for (auto const& [key, value] : *object)
+    if (!keys.count(key)) return false;
+  return true;
+}
+
 std::optional<Ranks> read_ranks(JsonValue const* value, std::size_t most) {
   auto const* array = value ? std::get_if<JsonValue::Array>(&value->value) : nullptr;
   if (!array) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -102,6 +103,9 @@ std::optional<std::string> inexact_number(JsonValue const& value);
 // most_long_primes distinct primes of more than long_prime_digits digits
 // (counted over the factors of every block in it); nothing when it does not.
 std::optional<std::string> refuse_costly_proofs(JsonValue const& root);
+
+// Whether a JSON value is an object with exactly these keys.
+bool has_exactly(JsonValue const& json, std::set<std::string> const& keys);
 
 // Ranks written as a JSON array, if they are a strict pattern (of length 2
 // to `most`).

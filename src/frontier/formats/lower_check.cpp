@@ -19,14 +19,6 @@ namespace frontier {
 
 namespace {
 
-bool has_exactly(JsonValue const& json, std::set<std::string> const& keys) {
-  auto const* object = std::get_if<JsonValue::Object>(&json.value);
-  if (!object || object->size() != keys.size()) return false;
-  for (auto const& [key, value] : *object)
-    if (!keys.count(key)) return false;
-  return true;
-}
-
 std::optional<std::uint64_t> small_count(JsonValue const* value) {
   std::optional<mpz_class> const n = whole_number(value, 12);
   if (!n || !n->fits_ulong_p()) return std::nullopt;
@@ -108,8 +100,8 @@ std::variant<LowerCheck, std::string> check_lower_table(JsonValue const& json, u
     if (small_count(entry.member("residue")) != bound.residue ||
         small_count(entry.member("modulus")) != case_modulus(*k) ||
         positions_of(entry.member("group"), *k) != bound.group)
-      return name + ": its case or group is not the one lemma 8 gives (m ≡ " + std::to_string(bound.residue) +
-             " mod " + std::to_string(case_modulus(*k)) + ")";
+      return name + ": its case or group is not the one lemma 8 gives (m ≡ " + std::to_string(bound.residue) + " mod " +
+             std::to_string(case_modulus(*k)) + ")";
     if (rounds_of(entry.member("round_groups")) != bound.round_groups)
       return name + ": its rounds' groups are not the ones lemma 8 gives";
     check.lengths.push_back(*k);

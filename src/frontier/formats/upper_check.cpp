@@ -17,14 +17,6 @@ namespace frontier {
 
 namespace {
 
-bool has_exactly(JsonValue const& json, std::set<std::string> const& keys) {
-  auto const* object = std::get_if<JsonValue::Object>(&json.value);
-  if (!object || object->size() != keys.size()) return false;
-  for (auto const& [key, value] : *object)
-    if (!keys.count(key)) return false;
-  return true;
-}
-
 std::optional<std::uint64_t> count_of(JsonValue const* value) {
   std::optional<mpz_class> const n = whole_number(value, 20);
   if (!n || *n > mpz_class("18446744073709551615")) return std::nullopt;
