@@ -138,9 +138,10 @@ class Supply:
         correction = DOWN.subtract(Decimal(1), UP.divide(Decimal(1), twice_square))
         return DOWN.multiply(DOWN.divide(self.e_minus_gamma_low, ln_x), correction)
 
-    def least_product(self, need):
-        """(a lower bound of log of the least product of primes above k whose
-        ∏ (1 − 1/p) is below `need`, the x it counts to)."""
+    def least_product(self, need, more=0):
+        """(a lower bound of log of the least product of primes above k that
+        hold a set whose ∏ (1 − 1/p) is below `need` and `more` primes
+        besides, the x it counts to)."""
         target = dec_up(need)
         if self.rho_low[-1] < target:  # the sieved primes suffice: the last prefix still at least need
             low, high = 0, len(self.primes)  # rho_low[low] ≥ target > rho_low[high]
@@ -151,13 +152,16 @@ class Supply:
                 else:
                     high = middle
             x = self.primes[low - 1] if low > 0 else self.k
-            return DOWN.add(self.theta_low[low], ln_down(x + 1)), x
+            if low + more < len(self.primes):  # the next 1 + more primes themselves
+                return self.theta_low[low + more + 1], x
+            return DOWN.add(self.theta_low[low], DOWN.multiply(Decimal(1 + more), ln_down(x + 1))), x
         # Past the sieve: the largest L with Mertens' bound at e^L still at
         # least need · ∏_{p ≤ k}(1 − 1/p); then x = ⌊e^L⌋ has log x ≤ L.
         whole = dec_up(need * self.small_rho)
         low, high = ln_down(SIEVED), Decimal(10**6)
         if self.mertens_low(low) < whole:
-            return DOWN.add(self.theta_low[-1], ln_down(self.primes[-1] + 1)), self.primes[-1]
+            x = self.primes[-1]
+            return DOWN.add(self.theta_low[-1], DOWN.multiply(Decimal(1 + more), ln_down(x + 1))), x
         for _ in range(100):
             middle = NEAR.divide(NEAR.add(low, high), 2)
             if self.mertens_low(middle) >= whole:
@@ -168,7 +172,7 @@ class Supply:
         ln_x = ln_down(x)
         theta = DOWN.multiply(Decimal(x), DOWN.subtract(Decimal(1), UP.divide(Decimal(1), ln_x)))  # x ≥ 41
         product = DOWN.subtract(theta, self.ln_small_product_up)
-        return DOWN.add(product, ln_down(x + 1)), x
+        return DOWN.add(product, DOWN.multiply(Decimal(1 + more), ln_down(x + 1))), x
 
 
 def slack(i, j, least):
@@ -177,8 +181,11 @@ def slack(i, j, least):
 
 
 def member_bounds(ranks, residue, supply, least):
-    """For each member, ρ of its primes up to k and their product, and the
-    upper bound of its ρ through the members ranked above it."""
+    """For each member, ρ of its primes up to k and their product, the upper
+    bound of its ρ through the members ranked above it, and whether that
+    bound comes through one of them (then ρ(x_i) < ρ(x_j) x_j/x_i ≤ the
+    bound, strictly: a member whose bound is its residues' ρ so still has a
+    prime above k)."""
     k = len(ranks)
     order = sorted(range(k), key=lambda i: -ranks[i])
     rho, product = [], []
@@ -190,30 +197,46 @@ def member_bounds(ranks, residue, supply, least):
                 q *= p
         rho.append(r)
         product.append(q)
-    bound = [None] * k
+    bound, strict = [None] * k, [False] * k
     for s, i in enumerate(order):
         b = rho[i]
         for j in order[:s]:
-            b = min(b, bound[j] * slack(i, j, least) if j > i else bound[j])
+            through = bound[j] * slack(i, j, least) if j > i else bound[j]
+            strict[i] = strict[i] or through <= rho[i]
+            b = min(b, through)
         bound[i] = b
-    return rho, product, bound
+    return rho, product, bound, strict
+
+
+def group_of(members, product, supply, more):
+    """log of the least largest member of a group: the members with a need
+    below 1 as (position, need), the strict others (positions, dearest
+    first) of which the first `more` join; and the x its point counts to."""
+    need, ln_residues = Fraction(1), Decimal(0)
+    for i, n in members:
+        need *= n
+        ln_residues = DOWN.add(ln_residues, ln_down(product[i]))
+    for i in more:
+        ln_residues = DOWN.add(ln_residues, ln_down(product[i]))
+    if members:
+        ln_primes, x = supply.least_product(need, len(more))
+    else:  # only strict members: one prime above k each
+        ln_primes, x = supply.least_product(Fraction(1), len(more) - 1)
+    return DOWN.divide(DOWN.add(ln_residues, ln_primes), Decimal(len(members) + len(more))), x
 
 
 def case_value(ranks, residue, modulus, supply, least, ln_least):
-    rho, product, bound = member_bounds(ranks, residue, supply, least)
-    needs = [(i, bound[i] / rho[i]) for i in sorted(range(len(ranks)), key=lambda i: -ranks[i]) if bound[i] < rho[i]]
+    rho, product, bound, strict = member_bounds(ranks, residue, supply, least)
+    by_rank = sorted(range(len(ranks)), key=lambda i: -ranks[i])
+    needs = [(i, bound[i] / rho[i]) for i in by_rank if bound[i] < rho[i]]
+    others = sorted((i for i in by_rank if strict[i] and bound[i] == rho[i]), key=lambda i: -product[i])
     best, best_group = ln_least, ()
-    for size in range(1, len(needs) + 1):
+    for size in range(0, len(needs) + 1):
         for group in itertools.combinations(needs, size):
-            need = Fraction(1)
-            ln_residues = Decimal(0)
-            for i, n in group:
-                need *= n
-                ln_residues = DOWN.add(ln_residues, ln_down(product[i]))
-            ln_primes, x = supply.least_product(need)
-            value = DOWN.divide(DOWN.add(ln_residues, ln_primes), Decimal(size))
-            if value > best:
-                best, best_group = value, (tuple(i for i, _ in group), x)
+            for more in range(0 if group else 1, len(others) + 1):  # the dearest strict members first
+                value, x = group_of(group, product, supply, others[:more])
+                if value > best:
+                    best, best_group = value, (tuple(i for i, _ in group) + tuple(others[:more]), x)
     return best, best_group
 
 
@@ -246,19 +269,15 @@ def order_bound(ranks):
 
 def group_value(ranks, residue, modulus, supply, least, positions):
     """The value of one case for the members in `positions` (those whose need
-    here is below 1; the others are left out, which leaves a smaller group
-    and a weaker, still valid bound), and the x its supply point counts to."""
-    rho, product, bound = member_bounds(ranks, residue, supply, least)
-    need, ln_residues, size = Fraction(1), Decimal(0), 0
-    for i in positions:
-        if bound[i] < rho[i]:
-            need *= bound[i] / rho[i]
-            ln_residues = DOWN.add(ln_residues, ln_down(product[i]))
-            size += 1
-    if size == 0:
+    here is below 1, and the strict others; the rest are left out, which
+    leaves a smaller group and a weaker, still valid bound), and the x its
+    supply point counts to."""
+    rho, product, bound, strict = member_bounds(ranks, residue, supply, least)
+    members = [(i, bound[i] / rho[i]) for i in positions if bound[i] < rho[i]]
+    more = [i for i in positions if bound[i] == rho[i] and strict[i]]
+    if not members and not more:
         return None, None
-    ln_primes, x = supply.least_product(need)
-    return DOWN.divide(DOWN.add(ln_residues, ln_primes), Decimal(size)), x
+    return group_of(members, product, supply, more)
 
 
 def replay(ranks, rounds):

@@ -182,9 +182,9 @@ TEST(EveryLength, FAtTakesTheLeastLengthPastN) {
 // keys in GMP products took 20 minutes over the 5040).
 TEST(LongerLower, RestrictionsOfLengthSevenAtNoNodesAreInLogarithms) {
   std::map<Ranks, PatternBound> const shorter =
-      restriction_bounds({Ranks{0, 1, 2, 3, 4, 5, 7, 6}}, primes_up_to(1000000), 2, 0);
+      restriction_bounds({Ranks{0, 1, 2, 3, 4, 5, 7, 6}}, primes_up_to(1000000), 0, {.threads = 2});
   ASSERT_EQ(shorter.size(), 2u);
-  EXPECT_EQ(shorter.at(Ranks{0, 1, 2, 3, 4, 5, 6}).power_of_ten, 102677);
+  EXPECT_EQ(shorter.at(Ranks{0, 1, 2, 3, 4, 5, 6}).power_of_ten, 102741);
   EXPECT_GT(shorter.at(Ranks{0, 1, 2, 3, 4, 6, 5}).power_of_ten, 0);
 }
 

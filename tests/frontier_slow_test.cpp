@@ -192,9 +192,9 @@ TEST(FrontierLengthSeven, EveryOrderIsBoundedInLogarithms) {
   frontier::LogSupply const supply = frontier::make_log_supply(7, frontier::log_supply_to, 2);
   std::vector<std::uint32_t> const primes = frontier::primes_up_to(1000000);
   std::map<frontier::Ranks, frontier::PatternBound> const shorter =
-      frontier::restriction_bounds(patterns, primes, 2, 0);
-  frontier::BoundsTable const table =
-      frontier::bounds_table(patterns, primes, 2, 0, {}, nullptr, reaches, &supply, &shorter);
+      frontier::restriction_bounds(patterns, primes, 0, {.threads = 2});
+  frontier::BoundsTable const table = frontier::bounds_table(
+      {.patterns = patterns, .reaches = reaches, .shorter = &shorter}, primes, {.threads = 2}, &supply);
   std::size_t seen = 0;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     frontier::PatternBound const& bound = table.bounds[i];

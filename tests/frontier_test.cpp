@@ -12,6 +12,7 @@
 #include "pattern_bound.hpp"
 #include "primes.hpp"
 #include "scaled_number.hpp"
+#include "small_census.hpp"
 #include "support/program.hpp"
 
 #include <gtest/gtest.h>
@@ -251,24 +252,71 @@ TEST(LogBounds, TheSupplyBoundsItsExactSums) {
       if (next_x > 0) {
         EXPECT_LT(next_num * c_den, next_den * c_num) << k << " " << c_num << "/" << c_den;
       }
+      // The exact crossing: ρ through its last prime is at least c, with
+      // the next prime below it, and that prime is the one log_beyond adds
+      // (where the supply goes on past the point).
+      if (&at == &supply.points.back()) continue;
+      frontier::LogSupplyPoint const crossed = supply.crossing(at, log_c);
+      mpz_class through_num = 1, through_den = 1, through = 1;
+      std::uint32_t next_prime = 0;
+      for (std::uint32_t p : primes()) {
+        if (p <= k) continue;
+        if (p > crossed.x) {
+          next_prime = p;
+          break;
+        }
+        through_num *= p - 1;
+        through_den *= p;
+        through *= p;
+      }
+      EXPECT_GE(through_num * c_den, through_den * c_num) << k << " " << c_num << "/" << c_den;
+      EXPECT_TRUE(through_num * (next_prime - 1) * c_den < through_den * next_prime * c_num)
+          << k << " " << c_num << "/" << c_den << " crossed at " << crossed.x;
+      frontier::Real tolerance;
+      mpfr_set_str(tolerance.get(), "1e-25", 10, MPFR_RNDN);
+      EXPECT_TRUE(crossed.log_beyond <= frontier::log_of(through * next_prime, MPFR_RNDU));
+      EXPECT_TRUE(frontier::subtract(frontier::log_of(through * next_prime, MPFR_RNDD), crossed.log_beyond,
+                                     MPFR_RNDU) <= tolerance);
     }
   }
 }
 
-// At no nodes, a bound inherited from the restrictions starts the order's
-// rounds in logarithms again: from x_1 ≥ 1 they stall far below it.
-TEST(LogBounds, AnInheritedBoundStartsTheRoundsAgain) {
-  Ranks const ranks{0, 2, 1, 4, 3, 6, 5};
-  std::map<Ranks, frontier::PatternBound> const shorter = frontier::restriction_bounds({ranks}, primes(), 2, 0);
-  frontier::LogBound const alone = frontier::log_pattern_bound(ranks, log_supply(7), 0);
+// Rounds that stall while the slack is wide start again: past a census to
+// 10^6 when no block that ends by it has the order, else (at no nodes) from
+// the bound the order inherits from its restrictions. Members whose ρ falls
+// below their residues' through a strict relation need one prime each;
+// [0, 1, 3, 2] is then bounded by 10^7 against its first end, 37182148,
+// and [4, 0, 2, 1, 3, 5] by 10^1125 (the search: 4.43·10^1125).
+TEST(LogBounds, StalledRoundsStartAgain) {
+  struct Case {
+    Ranks ranks;
+    std::uint64_t first_end; // by 10^6 (0: none)
+    long alone;              // the power of ten of its own rounds
+    char const* ends_with;
+  };
+  for (Case const& c : {Case{{0, 1, 3, 2}, 0, 7, "(its rounds started past a census to 10^6)"},
+                        Case{{4, 0, 2, 1, 3, 5}, 0, 1125, "(its rounds started past a census to 10^6)"},
+                        Case{{0, 2, 1, 4, 3, 6, 5}, 0, 3498, "(its rounds started past a census to 10^6)"},
+                        Case{{0, 4, 3, 5, 2, 6, 1}, 527532, 0, "(certified logarithms)"}}) {
+    std::string const name = ::testing::PrintToString(c.ranks);
+    EXPECT_EQ(frontier::first_end_to_census_reach(c.ranks), c.first_end) << name;
+    frontier::LogBound const alone = frontier::log_pattern_bound(c.ranks, log_supply(c.ranks.size()), 0);
+    EXPECT_EQ(alone.power_of_ten, c.alone) << name << ": " << alone.reason;
+    EXPECT_TRUE(alone.reason.ends_with(c.ends_with)) << alone.reason;
+  }
+  frontier::LogBound const strict = frontier::log_pattern_bound({0, 1, 3, 2}, log_supply(4), 0);
+  EXPECT_TRUE(strict.log_end <= frontier::log_of(mpz_class(37182148), MPFR_RNDU)) << strict.reason;
+  // [0, 4, 3, 5, 2, 6, 1] occurs by 10^6; at no nodes its rounds start from
+  // what its restrictions give it.
+  Ranks const ranks{0, 4, 3, 5, 2, 6, 1};
+  std::map<Ranks, frontier::PatternBound> const shorter =
+      frontier::restriction_bounds({ranks}, primes(), 0, {.threads = 2});
   frontier::BoundsTable const table =
-      frontier::bounds_table({ranks}, primes(), 1, 0, {}, nullptr, {}, &log_supply(7), &shorter);
+      frontier::bounds_table({.patterns = {ranks}, .shorter = &shorter}, primes(), {}, &log_supply(7));
   frontier::PatternBound const& bound = table.bounds.front();
-  EXPECT_LT(alone.power_of_ten, 100) << alone.reason;
-  EXPECT_GT(bound.power_of_ten, 3000) << bound.power_reason;
+  EXPECT_GT(bound.power_of_ten, 0) << bound.power_reason;
   EXPECT_TRUE(bound.power_reason.ends_with("(its rounds started from the bound inherited from its restrictions)"))
       << bound.power_reason;
-  EXPECT_TRUE(bound.reason.starts_with("inherited from its last 6 members' order [1, 0, 3, 2, 5, 4]")) << bound.reason;
 }
 
 // A bound in logarithms is the |G|-th root of an integer it names: written
@@ -279,13 +327,21 @@ TEST(LogBounds, TheExponentAgreesWithTheExactInteger) {
     frontier::LogBound const log = frontier::log_pattern_bound(ranks, log_supply(k), 0);
     ASSERT_FALSE(log.group.empty()) << log.reason;
     EXPECT_FALSE(log.supply_ended);
+    // Its members' primes up to k, the primes from k to primes_to, and one
+    // more for the group and for each member that needs one more.
     mpz_class product = 1;
     for (std::size_t i : log.group)
       for (unsigned long p : {2ul, 3ul, 5ul, 7ul})
         if (p <= k && (log.residue + i + 1) % p == 0) product *= p;
-    for (std::uint32_t p : primes())
-      if (p > k && p <= log.primes_to) product *= p;
-    product *= log.primes_to + 1; // a prime past them
+    std::size_t more = 1 + log.one_more.size();
+    for (std::uint32_t p : primes()) {
+      if (p <= k) continue;
+      if (p > log.primes_to) {
+        if (more == 0) break;
+        --more;
+      }
+      product *= p;
+    }
     mpz_class root;
     mpz_root(root.get_mpz_t(), product.get_mpz_t(), log.group.size());
     EXPECT_EQ(root.get_str().size(), static_cast<std::size_t>(log.power_of_ten) + 1) << log.reason;
@@ -301,10 +357,11 @@ TEST(LogBounds, TheExponentAgreesWithTheExactInteger) {
 TEST(PatternBounds, InheritedBoundsHoldAndPassTheirRestrictions) {
   std::map<Ranks, std::uint64_t> const first = first_blocks(3000000);
   std::vector<Ranks> const patterns = frontier::patterns_of_length(5);
-  std::map<Ranks, frontier::PatternBound> const shorter = frontier::restriction_bounds(patterns, primes(), 2, 20000);
+  std::map<Ranks, frontier::PatternBound> const shorter =
+      frontier::restriction_bounds(patterns, primes(), 20000, {.threads = 2});
   EXPECT_EQ(shorter.size(), 24u);
   frontier::BoundsTable const table =
-      frontier::bounds_table(patterns, primes(), 2, 0, {}, nullptr, {}, &log_supply(5), &shorter);
+      frontier::bounds_table({.patterns = patterns, .shorter = &shorter}, primes(), {.threads = 2}, &log_supply(5));
   std::size_t inherited = 0;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     frontier::PatternBound const& bound = table.bounds[i];
@@ -332,13 +389,13 @@ TEST(PatternBounds, InheritedBoundsHoldAndPassTheirRestrictions) {
 TEST(PatternBounds, PastTheSearchsWalksLemmaEightStandsAlone) {
   std::vector<Ranks> const patterns = {Ranks{0, 1, 2, 3, 4, 5, 6}, Ranks{0, 2, 3, 1, 5, 4, 6}};
   frontier::BoundsTable const searched =
-      frontier::bounds_table(patterns, primes(), 2, 200, {}, nullptr, {}, &log_supply(7), nullptr);
+      frontier::bounds_table({.patterns = patterns, .node_limit = 200}, primes(), {.threads = 2}, &log_supply(7));
   frontier::BoundsTable const unsearched =
-      frontier::bounds_table(patterns, primes(), 2, 0, {}, nullptr, {}, &log_supply(7), nullptr);
+      frontier::bounds_table({.patterns = patterns}, primes(), {.threads = 2}, &log_supply(7));
   frontier::PatternBound const& far = searched.bounds[0];
   EXPECT_EQ(far.reason, "not searched: its bound in logarithms passes 2^32768, the largest product a walk of the "
                         "search follows");
-  EXPECT_EQ(far.power_of_ten, 102677);
+  EXPECT_EQ(far.power_of_ten, 102741);
   EXPECT_EQ(far.power_of_ten, unsearched.bounds[0].power_of_ten);
   EXPECT_EQ(far.power_reason, unsearched.bounds[0].power_reason);
   frontier::PatternBound const& near = searched.bounds[1];
@@ -410,8 +467,10 @@ TEST(PatternBounds, AReasonsSmallPrimesAreThoseOfItsResidue) {
 }
 
 TEST(PatternBounds, TheTableIsTheSameOnAnyNumberOfThreads) {
-  frontier::BoundsTable const one = frontier::bounds_table(frontier::patterns_of_length(4), primes(), 1, 400000);
-  frontier::BoundsTable const three = frontier::bounds_table(frontier::patterns_of_length(4), primes(), 3, 400000);
+  frontier::BoundsTable const one =
+      frontier::bounds_table({.patterns = frontier::patterns_of_length(4), .node_limit = 400000}, primes());
+  frontier::BoundsTable const three = frontier::bounds_table(
+      {.patterns = frontier::patterns_of_length(4), .node_limit = 400000}, primes(), {.threads = 3});
   ASSERT_EQ(one.bounds.size(), 24u);
   for (std::size_t i = 0; i < one.bounds.size(); ++i) {
     EXPECT_EQ(one.bounds[i].below, three.bounds[i].below);
@@ -792,10 +851,10 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
   ASSERT_EQ(seventh.at_least.get_str().substr(0, 4) + "/" + std::to_string(seventh.at_least.get_str().size()),
             "1005/4935");
   EXPECT_GT(seventh.at_least, *sixth.at_most); // so F(n) = 6 between them, and on to the power below
-  ASSERT_EQ(seventh.at_least_power_of_ten, 200505154);
+  ASSERT_EQ(seventh.at_least_power_of_ten, 200541767);
   std::string const l6_and_l7 =
       "\n" + l6 +
-      "  c7 ≥ 10^200505154: proven bound of [0, 1, 3, 2, 4, 6, 5] in certified logarithms\n"
+      "  c7 ≥ 10^200541767: proven bound of [0, 1, 3, 2, 4, 6, 5] in certified logarithms\n"
       "  c7 ≤ 10^10090116533: Brun's pure sieve, the largest of every order's upper ends ([0, 1, 3, 2, 4, 6, 5]'s) in "
       "upper-7.json\n";
   std::string const l8 =
@@ -832,9 +891,9 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
       {"10^5000", "F(10^5000) = 6" + l6_and_l7},
       // Past 20000 digits, as read, either side of the lower end.
       {"10^(10^6)", "F(10^1000000) = 6" + l6_and_l7},
-      {"9.999·10^200505153", "F(9.999·10^200505153) = 6" + l6_and_l7},
-      {"10^200505154", "F(10^200505154) is 6 or 7" + l6_and_l7 + l8},
-      {"2*10^(2e8+505154)", "F(2·10^200505154) is 6 or 7" + l6_and_l7 + l8},
+      {"9.999·10^200541766", "F(9.999·10^200541766) = 6" + l6_and_l7},
+      {"10^200541767", "F(10^200541767) is 6 or 7" + l6_and_l7 + l8},
+      {"2*10^(2e8+541767)", "F(2·10^200541767) is 6 or 7" + l6_and_l7 + l8},
       // Either side of c7's upper end by the sieve (F(n) ≥ 7 from it on) and of c8's lower end.
       {"10^(10^10)", "F(10^10000000000) is 6 or 7" + l6_and_l7 + l8},
       {"10^10090116533-1", "F(10^10090116533-1) is 6 or 7" + l6_and_l7 + l8},
@@ -861,10 +920,10 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
                                        "  c_k > e^(e^(e^(k/5))) for every k ≥ 15: lemma 11's corollary (past every "
                                        "length it is evaluated for, to 2^62)\n"},
       // An offset beside a power is part of the number, not of its exponent.
-      {"2*10^200505154-1", "F(2·10^200505154-1) is 6 or 7" + l6_and_l7 + l8},
-      {"10^200505154-1", "F(10^200505154-1) = 6" + l6_and_l7},
-      {"10^200505153+1", "F(10^200505153+1) = 6" + l6_and_l7},
-      {"5e200505154-5", "F(5·10^200505154-5) is 6 or 7" + l6_and_l7 + l8},
+      {"2*10^200541767-1", "F(2·10^200541767-1) is 6 or 7" + l6_and_l7 + l8},
+      {"10^200541767-1", "F(10^200541767-1) = 6" + l6_and_l7},
+      {"10^200541766+1", "F(10^200541766+1) = 6" + l6_and_l7},
+      {"5e200541767-5", "F(5·10^200541767-5) is 6 or 7" + l6_and_l7 + l8},
       {"0", "F(0) = 0\n  c1 = 1: census\n"},
       {"2^2+1", "F(2^2+1) = 1\n  c1 = 1: census\n  c2 = 6: census\n"},
       // The form a line of text shows a number in is read back.
@@ -880,8 +939,8 @@ TEST(FrontierAt, AgreesWithTheCensusAndTheCertificate) {
     EXPECT_EQ(frontier_program({"--at", n}).status, 2) << n;
   EXPECT_EQ(frontier_program({"--at", "10^(10^6)", "--json"}).out.substr(0, 59),
             "{\"n\": \"10^1000000\", \"f\": 6, \"f_at_least\": 6, \"f_at_most\": 6");
-  EXPECT_TRUE(frontier_program({"--at", "2*10^200505154-1", "--json"})
-                  .out.starts_with("{\"n\": \"2·10^200505154-1\", \"f\": null, \"f_at_least\": 6, \"f_at_most\": 7"));
+  EXPECT_TRUE(frontier_program({"--at", "2*10^200541767-1", "--json"})
+                  .out.starts_with("{\"n\": \"2·10^200541767-1\", \"f\": null, \"f_at_least\": 6, \"f_at_most\": 7"));
   // A base past a double's range is sized in integers, not refused.
   std::string const wide = "1" + std::string(400, '0') + "^1";
   EXPECT_TRUE(frontier_program({"--at", wide}).out.starts_with("F(" + wide + ") = 5\n"));

@@ -556,8 +556,8 @@ TEST(Bracket, PowersOfTenCompareWithWholeNumbers) {
            {0, 31, 0, 30, true},
            {0, 30, 0, 30, false},
            {5, 0, 4, 0, true},
-           {0, 200505154, ten, 0, true},
-           {ten, 0, 0, 200505154, false},
+           {0, 200541767, ten, 0, true},
+           {ten, 0, 0, 200541767, false},
        })
     EXPECT_EQ(frontier::lower_end_exceeds(c.a, c.power_a, c.b, c.power_b), c.exceeds)
         << c.a << "/10^" << c.power_a << " against " << c.b << "/10^" << c.power_b;

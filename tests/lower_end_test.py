@@ -54,7 +54,7 @@ with tempfile.TemporaryDirectory() as scratch:
          "not confirmed: 10^57: Rosser and Schoenfeld's bounds on θ(x) and on Mertens' product reach 10^56\n", "", 3),
         (["--pattern", "[0, 1, 2]", "--power", "2"],
          "confirmed: the first cutoff of length 3 is at least 10^0: no block of [0, 1, 2] ends below it "
-         "(m ≡ 0: the residues alone allow it)\n"
+         "(m ≡ 1: the residues alone allow it)\n"
          "not confirmed: 10^2: Rosser and Schoenfeld's bounds on θ(x) and on Mertens' product reach 10^0\n", "", 3),
         # What it cannot use.
         (["--pattern", "[0, 1, 1]", "--power", "2"], "", "recheck: error: not an order: [0, 1, 1]\n", 2),
@@ -104,7 +104,7 @@ if not holds_from_285:
 expect([BOUNDS],
        "confirmed: the first cutoff of length 7 is at least 10^186844635: no block of [0, 1, 3, 2, 4, 6, 5] ends "
        "below it (m ≡ 68: x1, x2, x3, x5, x7 together need more primes than lie from 11 to 2255873378)\n"
-       "not confirmed: 10^200505154: Rosser and Schoenfeld's bounds on θ(x) and on Mertens' product reach "
+       "not confirmed: 10^200541767: Rosser and Schoenfeld's bounds on θ(x) and on Mertens' product reach "
        "10^186844635\n", "", 3)
 
 if failures:

@@ -27,9 +27,9 @@ SHIPPED = {
     6: ("at least 4.431·10^1125 and at most 1.943·10^3494",
         "the lower end 4.431·10^1125: the residue argument does not bound [0, 1, 2, 3, 5, 4] that far with m = 1, 4, 5 "
         "(mod 6)"),
-    7: ("at least 10^200505154 and at most 10^10090116533",
+    7: ("at least 10^200541767 and at most 10^10090116533",
         "the upper ends by the sieve of 334 orders (the largest 10^10090116533): designs, which "
-        "scripts/recheck_upper_end.py rechecks; the lower end 10^200505154: a bound in certified logarithms, which "
+        "scripts/recheck_upper_end.py rechecks; the lower end 10^200541767: a bound in certified logarithms, which "
         "scripts/recheck_lower_end.py rechecks"),
 }
 ENDS, UNCONFIRMED = SHIPPED[LENGTH]
@@ -44,10 +44,11 @@ cases = [
 if LENGTH == 7:  # a lower end a decade past what the logarithms prove is refused, not believed
     with open(BRACKET, encoding="utf-8") as file:
         claimed = json.load(file)
+    past = "10^%d" % (int(claimed["cutoff_at_least"][3:]) + 1)
     for pattern in claimed["patterns"]:
         if pattern["at_least"] == claimed["cutoff_at_least"]:
-            pattern["at_least"] = "10^200505155"
-    claimed["cutoff_at_least"] = "10^200505155"
+            pattern["at_least"] = past
+    claimed["cutoff_at_least"] = past
     claimed["witnesses"] = []  # the lower end alone is in question: its witnesses and designs are not checked again
     claimed.pop("upper_ends", None)
     claimed["cutoff_at_most"] = None
@@ -58,8 +59,8 @@ if LENGTH == 7:  # a lower end a decade past what the logarithms prove is refuse
     with open(raised, "w", encoding="utf-8") as file:
         json.dump(claimed, file)
     cases.append(("--check of a lower end raised", [FRONTIER, "--check", raised],
-                  ("", "orvane-frontier: error: '%s': [0, 1, 3, 2, 4, 6, 5]: its lower end 10^200505155 is not what the "
-                   "check proves\n" % raised, 1)))
+                  ("", "orvane-frontier: error: '%s': [0, 1, 3, 2, 4, 6, 5]: its lower end %s is not what the "
+                   "check proves\n" % (raised, past), 1)))
 failures = []
 for what, arguments, wanted in cases:
     done = subprocess.run(arguments, capture_output=True, text=True, timeout=1200, check=False)

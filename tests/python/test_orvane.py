@@ -236,8 +236,8 @@ def test_the_cutoff_of_length_4_equals_the_command_line(tmp_path):
 
 
 @pytest.mark.parametrize("n", ["1", "314", "315", "185910724", "10^30", str(C5 - 1), str(C5), "10^900", "10^1200", "10^4000",
-                               "10^(10^6)", "9.99·10^200505153", "10^200505154", "2*10^200505154-1",
-                               "10^200505153+1", "10^200505154-1", "10^(3)"])
+                               "10^(10^6)", "9.99·10^200541766", "10^200541767", "2*10^200541767-1",
+                               "10^200541766+1", "10^200541767-1", "10^(3)"])
 def test_f_at_equals_the_command_line(n):
     expected = run_json(FRONTIER, "--at", n, "--json")
     found = frontier.F(n)
@@ -247,8 +247,8 @@ def test_f_at_equals_the_command_line(n):
 
 
 def test_sums_beside_powers_are_read_as_sums():
-    assert frontier.F("2*10^200505154-1").n == "2·10^200505154-1"
-    assert (frontier.F("2*10^200505154-1").at_most, frontier.F("10^200505153+1").value) == (7, 6)
+    assert frontier.F("2*10^200541767-1").n == "2·10^200541767-1"
+    assert (frontier.F("2*10^200541767-1").at_most, frontier.F("10^200541766+1").value) == (7, 6)
     assert (frontier.F("10^10090116533-1").at_least, frontier.F("10^10090116533").value) == (6, 7)
 
 
@@ -275,9 +275,9 @@ def test_the_certificate_of_length_5_holds():
 @pytest.mark.slow
 def test_the_bracket_of_length_7_has_its_lower_end_in_logarithms():
     bracket = frontier.bracket(7, os.path.join(DOCS, "atlas-7.json"), seconds=0, nodes=0, threads=2)
-    assert (bracket.cutoff_at_least_power_of_ten, bracket.cutoff_at_most) == (200505154, None)
+    assert (bracket.cutoff_at_least_power_of_ten, bracket.cutoff_at_most) == (200541767, None)
     dearest = next(e for e in bracket.entries if e.ranks == (0, 1, 3, 2, 4, 6, 5))
-    assert (dearest.first, dearest.at_least_power_of_ten) == (None, 200505154)
+    assert (dearest.first, dearest.at_least_power_of_ten) == (None, 200541767)
     seen = [e for e in bracket.entries if e.first is not None]
     assert len(seen) == 627 and all(e.at_least == e.first == e.at_most for e in seen)
 
@@ -336,7 +336,7 @@ def test_huge_numbers_print_short_and_stay_exact():
     assert str(six).startswith("KnownCutoff(length=6, at_least=4.431·10^1125, at_most=1.942·10^3494, ")
     assert six.at_least_power_of_ten is None  # no power of ten: None, not 0
     seven = frontier.known_cutoffs()[6]
-    assert (seven.at_least_power_of_ten, seven.at_most) == (200505154, None)
+    assert (seven.at_least_power_of_ten, seven.at_most) == (200541767, None)
     assert frontier.F(10**20000).value == 6  # F(n) = 6 from length 6's upper end on, past the largest n it takes
     assert [frontier.short(n) for n in (0, 10**60 - 1, 10**60, 2**20000, -(10**70))] == [
         "0", "9" * 60, "1.000·10^60", "3.980·10^6020", "-1.000·10^70"]  # as the command line shows them

@@ -16,6 +16,7 @@
 #include "inputs.hpp"
 #include "json_value.hpp"
 #include "known_cutoffs.hpp"
+#include "length_runs.hpp"
 #include "number_text.hpp"
 #include "pattern_text.hpp"
 #include "primes.hpp"
@@ -123,8 +124,10 @@ std::map<Ranks, Witness> known_of(std::string const& known, Job& job) {
   job.total = patterns.size();
   job.done = 0;
   return ::frontier::bounds_table(
-      std::move(patterns), primes(), job.threads, nodes,
-      [&job](std::size_t, ::frontier::BoundsTable const&) { job.done.fetch_add(1); }, &job.stop);
+      {.patterns = std::move(patterns), .node_limit = nodes}, primes(),
+      {.threads = job.threads,
+       .found = [&job](std::size_t, ::frontier::BoundsTable const&) { job.done.fetch_add(1); },
+       .stop = &job.stop});
 }
 
 } // namespace
@@ -150,7 +153,8 @@ std::vector<Bound> bounds(std::size_t k, std::uint64_t nodes, Control const& con
     job.total = patterns.size();
     auto found = [&](std::size_t, ::frontier::BoundsTable const&) { ++job.done; };
     ::frontier::BoundsTable const table =
-        ::frontier::bounds_table(std::move(patterns), primes(), job.threads, nodes, found, &job.stop);
+        ::frontier::bounds_table({.patterns = std::move(patterns), .node_limit = nodes}, primes(),
+                                 {.threads = job.threads, .found = found, .stop = &job.stop});
     for (std::size_t i = 0; i < table.patterns.size(); ++i)
       result.push_back(bound_of(table.patterns[i], table.bounds[i]));
   });
@@ -246,30 +250,25 @@ Cutoff cutoff(std::size_t k, std::string const& atlas, std::string const& known,
   require_nodes(nodes);
   Cutoff result;
   run_on_frontier_thread(control, [&](Job& job) {
-    std::map<Ranks, Witness> best = known_of(known, job);
-    std::map<Ranks, Witness> census;
-    mpz_class census_to = 0;
+    ::frontier::CutoffRun run;
+    run.length = k;
+    run.witnesses = known_of(known, job);
     if (!atlas.empty()) {
       ::frontier::CensusAtlas const read = unwrap(::frontier::read_confirmed_atlas(atlas, k, job.threads, &job.stop));
-      census_to = read.n;
-      census = unwrap(::frontier::census_blocks(read, k, watch_of(job)));
-      for (auto const& [ranks, block] : census) best.erase(ranks);
+      run.census_to = read.n;
+      run.census = unwrap(::frontier::census_blocks(read, k, watch_of(job)));
     }
-    std::vector<Ranks> const patterns = ::frontier::patterns_of_length(k);
-    job.total = patterns.size();
+    job.total = ::frontier::patterns_of_length(k).size();
     job.done = 0;
-    for (Ranks const& ranks : patterns) {
-      if (job.stop) return;
-      if (!best.count(ranks) && !census.count(ranks))
-        if (std::optional<Witness> w = search(ranks, seconds, std::nullopt, job, false).witness) best[ranks] = *w;
-      ++job.done;
-    }
-    ::frontier::BoundsTable const table = bounds_of_length(k, nodes, job);
-    if (job.stop) return;
-    ::frontier::CutoffCertificate const c = ::frontier::prove_cutoff(k, std::move(census), census_to, std::move(best),
-                                                                     table.cutoff_at_least, primes(), nodes, &job.stop);
-    if (job.stop) return;
-    result = cutoff_of(c, ::frontier::cutoff_json(c));
+    run.search = [&](Ranks const& ranks) { return search(ranks, seconds, std::nullopt, job, false).witness; };
+    run.order_done = [&job] { ++job.done; };
+    run.bounds = [&] { return bounds_of_length(k, nodes, job); };
+    run.primes = &primes();
+    run.node_limit = nodes;
+    run.stop = &job.stop;
+    auto const proven = ::frontier::cutoff_of_length(std::move(run));
+    if (auto const* c = std::get_if<::frontier::CutoffCertificate>(&proven))
+      result = cutoff_of(*c, ::frontier::cutoff_json(*c));
   });
   return result;
 }
@@ -302,9 +301,10 @@ Bracket bracket_of(::frontier::Bracket const& b) {
   job.total = patterns.size();
   job.done = 0;
   return ::frontier::proven_bounds(
-      std::move(patterns), primes(), job.threads, nodes,
-      [&job](std::size_t, ::frontier::BoundsTable const&) { job.done.fetch_add(1); }, reaches,
-      ::frontier::thread_bounds(), &job.stop);
+      {.patterns = std::move(patterns), .reaches = std::move(reaches), .node_limit = nodes}, primes(),
+      {.threads = job.threads,
+       .found = [&job](std::size_t, ::frontier::BoundsTable const&) { job.done.fetch_add(1); },
+       .stop = &job.stop});
 }
 
 } // namespace
@@ -355,24 +355,24 @@ Bracket bracket(std::size_t k, std::string const& atlas, std::string const& know
   Bracket result;
   run_on_frontier_thread(control, [&](Job& job) {
     ::frontier::CensusAtlas const census = unwrap(::frontier::read_confirmed_atlas(atlas, k, job.threads, &job.stop));
-    std::map<Ranks, Witness> best = known_of(known, job);
+    ::frontier::BracketRun run;
+    run.length = k;
+    run.census = &census;
+    run.witnesses = known_of(known, job);
     if (job.stop) return;
     job.total = census.first.size();
     job.done = 0;
-    for (auto const& [ranks, first] : census.first) {
-      if (job.stop) return;
-      if (!first && !best.count(ranks) && seconds > 0)
-        if (std::optional<Witness> w = search(ranks, seconds, std::nullopt, job, false).witness) best[ranks] = *w;
-      ++job.done;
-    }
-    ::frontier::BoundsTable const table = bracket_bounds(k, census, nodes, job);
-    if (job.stop) return;
-    std::map<Ranks, ::frontier::SieveUpperEnd> const sieved =
-        ::frontier::bare_orders_sieved(census, best, k, job.threads, {nullptr, &job.stop});
-    if (job.stop) return;
-    ::frontier::Bracket const b = ::frontier::make_bracket(census, table, best, nodes, sieved);
-    if (std::optional<std::string> why = ::frontier::crossed(b)) throw std::invalid_argument(*why);
-    result = bracket_of(b);
+    if (seconds > 0)
+      run.search = [&](Ranks const& ranks) { return search(ranks, seconds, std::nullopt, job, false).witness; };
+    run.order_done = [&job] { ++job.done; };
+    run.bounds = [&] { return bracket_bounds(k, census, nodes, job); };
+    run.threads = job.threads;
+    run.node_limit = nodes;
+    run.stop = &job.stop;
+    std::optional<::frontier::Bracket> const b = ::frontier::bracket_of_length(std::move(run));
+    if (!b) return;
+    if (std::optional<std::string> why = ::frontier::crossed(*b)) throw std::invalid_argument(*why);
+    result = bracket_of(*b);
   });
   return result;
 }

@@ -31,9 +31,8 @@ std::vector<Ranks> patterns_of_length(std::size_t k) {
 }
 
 std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patterns,
-                                                 std::vector<std::uint32_t> const& primes, unsigned threads,
-                                                 std::uint64_t node_limit, BoundsScheduler const& scheduler,
-                                                 std::atomic<bool> const* stop, BoundFound const& found) {
+                                                 std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                                                 BoundsRun const& run) {
   std::set<Ranks> parts;
   for (Ranks const& ranks : patterns)
     for (Ranks& part : restrictions(ranks)) parts.insert(std::move(part));
@@ -41,28 +40,27 @@ std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patte
   // length is at no nodes (in logarithms, from their restrictions), not by
   // the search's root keys in GMP products (20 minutes at length 7).
   bool const in_logarithms = node_limit == 0 && !parts.empty() && parts.begin()->size() >= log_bounds_from;
-  BoundsTable const table = in_logarithms
-                                ? proven_bounds(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads, 0,
-                                                found, {}, scheduler, stop)
-                                : bounds_table(std::vector<Ranks>(parts.begin(), parts.end()), primes, threads,
-                                               node_limit, found, stop, {}, nullptr, nullptr, scheduler);
+  BoundsJob job;
+  job.patterns.assign(parts.begin(), parts.end());
+  job.node_limit = node_limit;
+  BoundsTable const table =
+      in_logarithms ? proven_bounds(std::move(job), primes, run) : bounds_table(std::move(job), primes, run);
   std::map<Ranks, PatternBound> bounds;
   for (std::size_t i = 0; i < table.patterns.size(); ++i) bounds.emplace(table.patterns[i], table.bounds[i]);
   return bounds;
 }
 
-BoundsTable proven_bounds(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                          std::uint64_t node_limit, BoundFound const& found, std::vector<mpz_class> const& reaches,
-                          BoundsScheduler const& scheduler, std::atomic<bool> const* stop,
+BoundsTable proven_bounds(BoundsJob job, std::vector<std::uint32_t> const& primes, BoundsRun const& run,
                           BoundFound const& restriction_found) {
-  if (patterns.empty() || patterns.front().size() < log_bounds_from)
-    return bounds_table(std::move(patterns), primes, threads, node_limit, found, stop, reaches, nullptr, nullptr,
-                        scheduler);
-  LogSupply const supply = make_log_supply(patterns.front().size(), log_supply_to, threads);
-  std::map<Ranks, PatternBound> const shorter =
-      restriction_bounds(patterns, primes, threads, node_limit, scheduler, stop, restriction_found);
-  return bounds_table(std::move(patterns), primes, threads, node_limit, found, stop, reaches, &supply, &shorter,
-                      scheduler);
+  job.shorter = nullptr;
+  if (job.patterns.empty() || job.patterns.front().size() < log_bounds_from)
+    return bounds_table(std::move(job), primes, run);
+  LogSupply const supply = make_log_supply(job.patterns.front().size(), log_supply_to, run.threads);
+  BoundsRun restricting = run;
+  restricting.found = restriction_found;
+  std::map<Ranks, PatternBound> const shorter = restriction_bounds(job.patterns, primes, job.node_limit, restricting);
+  job.shorter = &shorter;
+  return bounds_table(std::move(job), primes, run, &supply);
 }
 
 PatternBound unsearched_bound(std::size_t k, mpz_class const& reach) {
@@ -202,19 +200,18 @@ BoundsScheduler thread_bounds() {
   };
 }
 
-BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                         std::uint64_t node_limit, BoundFound const& found, std::atomic<bool> const* stop,
-                         std::vector<mpz_class> const& reaches, LogSupply const* supply,
-                         std::map<Ranks, PatternBound> const* shorter, BoundsScheduler const& scheduler) {
+BoundsTable bounds_table(BoundsJob job, std::vector<std::uint32_t> const& primes, BoundsRun const& run,
+                         LogSupply const* supply) {
+  job.in_logarithms = supply != nullptr;
   BoundsTable table;
-  table.patterns = std::move(patterns);
+  table.patterns = job.patterns;
   table.bounds.resize(table.patterns.size());
-  BoundsJob const job{table.patterns, reaches, node_limit, supply != nullptr, shorter};
-  BoundWorkers workers(primes, threads, stop, supply);
-  scheduler(job, workers, [&](std::size_t i, PatternBound bound) {
+  BoundWorkers workers(primes, run.threads, run.stop, supply);
+  std::map<Ranks, PatternBound> const* const shorter = job.shorter;
+  run.scheduler(job, workers, [&](std::size_t i, PatternBound bound) {
     if (shorter) inherit_and_restart(table.patterns[i], bound, *shorter, supply);
     table.bounds[i] = std::move(bound);
-    if (found) found(i, table);
+    if (run.found) run.found(i, table);
   });
   set_cutoff(table);
   return table;

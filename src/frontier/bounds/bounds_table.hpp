@@ -33,8 +33,8 @@ using BoundFound = std::function<void(std::size_t index, BoundsTable const& tabl
 // What bounds a list of patterns: everything another process needs to
 // bound any of them as this one would.
 struct BoundsJob {
-  std::vector<Ranks> patterns;
-  std::vector<mpz_class> reaches; // one for each pattern (0 for none), or empty
+  std::vector<Ranks> patterns = {};
+  std::vector<mpz_class> reaches = {}; // one for each pattern (0 for none), or empty
   std::uint64_t node_limit = 0;
   bool in_logarithms = false; // each bound also in certified logarithms (add_log_bound)
   // The restrictions' bounds, when known to this process: a bound inherited
@@ -77,35 +77,40 @@ using BoundsScheduler = std::function<void(BoundsJob const& job, BoundWorkers& w
 // The patterns handed out in order to this process's workers alone.
 BoundsScheduler thread_bounds();
 
-// The bound of each of the given patterns, on `threads` threads; the table is
-// the same for any number of threads. When *stop is set (from another
-// thread), the searches under way end within a node and no other starts:
-// the table is then incomplete, to be thrown away. With reaches (one for
-// each pattern, 0 for none), each search starts past its pattern's reach
-// (see pattern_bound). With a supply of primes in logarithms, each
-// pattern's bound in logarithms is computed as well, from its search's
-// bound on (log_pattern_bound), and kept when it passes it; with a node
-// limit of 0 there is then no search, each bound starting from the census's
-// reach (or from k, the least end of any block). With the bounds of the
-// patterns' restrictions of length k − 1 (`shorter`), each bound is at least
-// what it inherits from them (inherited.hpp). The scheduler hands the
-// patterns out (to the ranks of an MPI job, say); the table is the same.
-BoundsTable bounds_table(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                         std::uint64_t node_limit, BoundFound const& found = {},
-                         std::atomic<bool> const* stop = nullptr, std::vector<mpz_class> const& reaches = {},
-                         LogSupply const* supply = nullptr, std::map<Ranks, PatternBound> const* shorter = nullptr,
-                         BoundsScheduler const& scheduler = thread_bounds());
+// How a table is made on this process: on `threads` threads, the patterns
+// handed out by `scheduler` (to the ranks of an MPI job, say), `found` told
+// as each bound comes in, and stopped when *stop is set (from another
+// thread): the searches under way then end within a node and no other
+// starts, and the table is incomplete, to be thrown away.
+struct BoundsRun {
+  unsigned threads = 1;
+  BoundFound found = {};
+  std::atomic<bool> const* stop = nullptr;
+  BoundsScheduler scheduler = thread_bounds();
+};
+
+// The bound of each of the job's patterns; the table is the same for any
+// number of threads and any scheduler. With reaches (one for each pattern,
+// 0 for none), each search starts past its pattern's reach (see
+// pattern_bound). With a supply of primes in logarithms, each pattern's
+// bound in logarithms is computed as well, from its search's bound on
+// (log_pattern_bound), and kept when it passes it; with a node limit of 0
+// there is then no search, each bound starting from the census's reach (or
+// from k, the least end of any block). With the bounds of the patterns'
+// restrictions of length k − 1 (`shorter`), each bound is at least what it
+// inherits from them (inherited.hpp). The job's in_logarithms is set here,
+// from the supply.
+BoundsTable bounds_table(BoundsJob job, std::vector<std::uint32_t> const& primes, BoundsRun const& run = {},
+                         LogSupply const* supply = nullptr);
 
 // The bounds of the patterns as --bounds proves them: bounds_table, and
 // from length 7 on (log_bounds_from) also in certified logarithms from one
 // supply of primes to 2^32 (made here: 10 s, 11 MB) and each at least what
 // it inherits from its two restrictions of length k − 1, bounded first at
-// the same node budget. When *stop is set, as bounds_table (the supply is
-// made whole first: 10 s).
-BoundsTable proven_bounds(std::vector<Ranks> patterns, std::vector<std::uint32_t> const& primes, unsigned threads,
-                          std::uint64_t node_limit, BoundFound const& found = {},
-                          std::vector<mpz_class> const& reaches = {},
-                          BoundsScheduler const& scheduler = thread_bounds(), std::atomic<bool> const* stop = nullptr,
+// the same node budget (each told to `restriction_found`). The job's
+// patterns, reaches and node limit are read. When *stop is set, as
+// bounds_table (the supply is made whole first: 10 s).
+BoundsTable proven_bounds(BoundsJob job, std::vector<std::uint32_t> const& primes, BoundsRun const& run = {},
                           BoundFound const& restriction_found = {});
 
 // The bound of a pattern without a search: past the census's reach, or k.
@@ -114,10 +119,8 @@ PatternBound unsearched_bound(std::size_t k, mpz_class const& reach);
 // The bounds of every restriction of length k − 1 of the patterns (their
 // first and last k − 1 members), searched as bounds_table does.
 std::map<Ranks, PatternBound> restriction_bounds(std::vector<Ranks> const& patterns,
-                                                 std::vector<std::uint32_t> const& primes, unsigned threads,
-                                                 std::uint64_t node_limit,
-                                                 BoundsScheduler const& scheduler = thread_bounds(),
-                                                 std::atomic<bool> const* stop = nullptr, BoundFound const& found = {});
+                                                 std::vector<std::uint32_t> const& primes, std::uint64_t node_limit,
+                                                 BoundsRun const& run = {});
 
 // The table's largest bound (cutoff_at_least, cutoff_power_of_ten and
 // cutoff_pattern) from its bounds.

@@ -20,6 +20,10 @@ struct LogBound {
   // first above k to primes_to, and primes_to + 1.
   unsigned long residue = 0;
   std::vector<std::size_t> group;
+  // The members of the group whose ρ is below their residues' through a
+  // strict relation but not by a need below 1: each adds one prime more
+  // than the others' need, and its residues' product.
+  std::vector<std::size_t> one_more;
   std::uint64_t primes_to = 0;
   // Past the supply's points (lengths 9 and more): the point is e^log_primes_to
   // (primes_to is 0), from the tail's inequalities (lemma 10).

@@ -58,7 +58,65 @@ SegmentSums segment_sums(std::uint64_t low, std::uint64_t high, std::size_t k, s
   return sums;
 }
 
+// The sums over `primes` (each at most 2^32), as segment_sums makes them.
+SegmentSums sums_of(std::vector<std::uint64_t> const& primes, std::size_t from, std::size_t to) {
+  Real product_down(1), less_one_down(1), product_up(1);
+  for (std::size_t i = from; i < to; ++i) {
+    mpfr_mul_ui(product_down.get(), product_down.get(), primes[i], MPFR_RNDD);
+    mpfr_mul_ui(less_one_down.get(), less_one_down.get(), primes[i] - 1, MPFR_RNDD);
+    mpfr_mul_ui(product_up.get(), product_up.get(), primes[i], MPFR_RNDU);
+  }
+  SegmentSums sums;
+  Real log_down, log_up;
+  mpfr_log(sums.log_product.get(), product_down.get(), MPFR_RNDD);
+  mpfr_log(log_down.get(), less_one_down.get(), MPFR_RNDD);
+  mpfr_log(log_up.get(), product_up.get(), MPFR_RNDU);
+  sums.log_rho = subtract(log_down, log_up, MPFR_RNDD);
+  sums.primes = to - from;
+  return sums;
+}
+
+// Counts the primes primes[from .. to) into `point` when ρ stays at least
+// e^log_c with them; says whether it did.
+bool count_if_enough(LogSupplyPoint& point, std::vector<std::uint64_t> const& primes, std::size_t from, std::size_t to,
+                     Real const& log_c) {
+  SegmentSums const sums = sums_of(primes, from, to);
+  Real const rho = add(point.log_rho, sums.log_rho, MPFR_RNDD);
+  if (rho < log_c) return false;
+  point.log_rho = rho;
+  point.log_product = add(point.log_product, sums.log_product, MPFR_RNDD);
+  point.primes += sums.primes;
+  point.x = primes[to - 1];
+  return true;
+}
+
 } // namespace
+
+LogSupplyPoint LogSupply::crossing(LogSupplyPoint const& point, Real const& log_c) const {
+  std::size_t const index = static_cast<std::size_t>(&point - points.data());
+  if (index + 1 >= sieved) return point;
+  std::uint64_t const end = points[index + 1].x;
+  std::vector<std::uint64_t> primes;
+  std::vector<unsigned char> composite;
+  sieve_segment(point.x % 2 == 0 ? point.x + 1 : point.x + 2, end, base, composite,
+                [&](std::uint64_t p) { primes.push_back(p); });
+  LogSupplyPoint counted = point;
+  // Blocks of 64 primes while they all fit, then the block that does not, prime by prime.
+  std::size_t at = 0;
+  constexpr std::size_t block = 64;
+  while (at < primes.size()) {
+    std::size_t const upto = std::min(primes.size(), at + block);
+    if (!count_if_enough(counted, primes, at, upto, log_c)) break;
+    at = upto;
+  }
+  while (at < primes.size() && count_if_enough(counted, primes, at, at + 1, log_c)) ++at;
+  // More primes than counted: one more, the first not counted (or one past the segment).
+  mpz_class const next = at < primes.size() ? mpz_class(static_cast<unsigned long>(primes[at]))
+                                            : mpz_class(static_cast<unsigned long>(end)) + 1;
+  counted.log_beyond = add(counted.log_product, log_of(next, MPFR_RNDD), MPFR_RNDD);
+  counted.log_each_more = log_of(mpz_class(next + 1), MPFR_RNDD);
+  return counted;
+}
 
 LogSupplyPoint const& LogSupply::enough_for(Real const& log_c) const {
   // log_rho never grows along the points, so those with log_rho ≥ log_c come first.
@@ -101,6 +159,7 @@ LogSupplyPoint tail_point(Real const& log_c, Real const& small_rho_up) {
   Real const y = tail_log_product(lambda);
   point.log_product = y;
   point.log_beyond = add(y, lambda, MPFR_RNDD);
+  point.log_each_more = lambda; // every prime past them exceeds y = e^λ
   point.log_rho = log_c;
   point.log_x = lambda;
   point.past_the_points = true;
@@ -154,8 +213,8 @@ void extend_past_sieve(LogSupply& supply) {
     // Kept falling along the points, as enough_for needs (a smaller lower bound is one still).
     point.log_rho = supply.points.back().log_rho < rho ? supply.points.back().log_rho : rho;
     // One prime more than counted: it exceeds E (the count is a lower bound, not π(x) − π(k)).
-    point.log_beyond =
-        add(point.log_product, log_of(mpz_class(static_cast<unsigned long>(end.x)) + 1, MPFR_RNDD), MPFR_RNDD);
+    point.log_each_more = log_of(mpz_class(static_cast<unsigned long>(end.x)) + 1, MPFR_RNDD);
+    point.log_beyond = add(point.log_product, point.log_each_more, MPFR_RNDD);
     supply.points.push_back(std::move(point));
   }
 }
@@ -164,7 +223,8 @@ LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
   LogSupply supply;
   supply.k = k;
   supply.to = std::clamp<std::uint64_t>(to, k, log_supply_to); // pairs of primes multiply within 64 bits
-  std::vector<std::uint32_t> const base = primes_up_to(isqrt(supply.to) + 1);
+  supply.base = primes_up_to(isqrt(supply.to) + 1);
+  std::vector<std::uint32_t> const& base = supply.base;
   auto const segments = segments_to(supply.to);
   std::vector<SegmentSums> sums(segments.size());
   for_each_segment(segments.size(), threads, [&](std::size_t s, std::vector<unsigned char>& composite) {
@@ -173,7 +233,11 @@ LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
   supply.points.reserve(segments.size() + 1);
   LogSupplyPoint start;
   start.x = k;
-  start.log_beyond = log_of(mpz_class(k + 1), MPFR_RNDD);
+  start.log_each_more = log_of(mpz_class(k + 1), MPFR_RNDD);
+  // No prime counted yet: one more is at least the least prime above k.
+  unsigned long first = k + 1;
+  while (primes_up_to(static_cast<std::uint32_t>(first)).back() != first) ++first;
+  start.log_beyond = log_of(mpz_class(first), MPFR_RNDD);
   supply.points.push_back(start);
   for (std::size_t s = 0; s < segments.size(); ++s) {
     if (segments[s].second <= k) continue; // no prime above k yet
@@ -182,9 +246,11 @@ LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
     point.log_product = add(supply.points.back().log_product, sums[s].log_product, MPFR_RNDD);
     point.log_rho = add(supply.points.back().log_rho, sums[s].log_rho, MPFR_RNDD);
     point.primes = supply.points.back().primes + sums[s].primes;
-    point.log_beyond = add(point.log_product, log_of(mpz_class(point.x) + 1, MPFR_RNDD), MPFR_RNDD);
+    point.log_each_more = log_of(mpz_class(point.x) + 1, MPFR_RNDD);
+    point.log_beyond = add(point.log_product, point.log_each_more, MPFR_RNDD);
     supply.points.push_back(std::move(point));
   }
+  supply.sieved = supply.points.size();
   if (k >= log_supply_past_sieve_from && supply.to == log_supply_to) extend_past_sieve(supply);
   return supply;
 }

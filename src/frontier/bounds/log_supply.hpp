@@ -17,6 +17,7 @@ struct LogSupplyPoint {
   Real log_product;         // ≤ Σ log p
   Real log_rho;             // ≤ Σ log(1 − 1/p) (negative)
   Real log_beyond;          // ≤ Σ log p + log(x + 1): with one more prime, which exceeds x
+  Real log_each_more;       // ≤ log of every prime past those log_beyond counts (log(x + 1) on the sieve)
   // A point past 2^62, from the tail's inequalities: x is then 0, log_x is
   // log y rounded down, and log_beyond bounds the product of more primes
   // than lie in (k, y] (see tail_point).
@@ -38,6 +39,18 @@ struct LogSupply {
 
   bool tail = false; // a need past the last point goes to tail_point (set by extend_past_sieve)
   Real small_rho_up; // log ∏_{p ≤ k} (1 − 1/p), rounded up (for the tail)
+
+  std::size_t sieved = 0;          // points[0 .. sieved) are the sieve's own (exact counts)
+  std::vector<std::uint32_t> base; // the primes up to √to, to sieve a segment again
+
+  // The exact crossing from `point`, a sieved point enough_for gave for
+  // e^log_c: the primes of the segment after it, one by one while the
+  // certified lower bound of ρ over (k, p] stays at least e^log_c. The
+  // point returned counts them too (x is the last prime counted), and its
+  // log_beyond adds the first prime not counted itself instead of x + 1.
+  // The same point when it is the last sieved one. Cost: the segment's
+  // sieve (at most 2^19 integers) and three MPFR products per prime.
+  LogSupplyPoint crossing(LogSupplyPoint const& point, Real const& log_c) const;
 };
 
 // The tail past the points, for a need e^log_c that the last point does not

@@ -12,10 +12,10 @@
 #include "cutoff_report.hpp"
 #include "inherited.hpp"
 #include "inputs.hpp"
+#include "json_value.hpp"
 #include "known_cutoffs.hpp"
 #include "lower_check.hpp"
 #include "lower_report.hpp"
-#include "json_value.hpp"
 #include "number_text.hpp"
 #include "output.hpp"
 #include "pattern_text.hpp"
@@ -170,7 +170,9 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes,
         if (!reaches.empty())
           reach.push_back(reaches.at(
               static_cast<std::size_t>(std::find(patterns.begin(), patterns.end(), ranks) - patterns.begin())));
-      return proven_bounds(orders, primes, options.threads, options.node_limit, {}, reach, scheduler).bounds;
+      return proven_bounds({.patterns = orders, .reaches = std::move(reach), .node_limit = options.node_limit}, primes,
+                           {.threads = options.threads, .scheduler = scheduler})
+          .bounds;
     };
     if (std::optional<std::string> why = journal_lower_end_rederived(*options.resume, before, bound_again))
       return fail(*why);
@@ -256,8 +258,8 @@ int run_bounds(Options const& options, std::vector<std::uint32_t> const& primes,
     std::lock_guard const lock(output);
     restricting.step(restrictions.patterns.size());
   };
-  proven_bounds(std::move(to_bound), primes, options.threads, options.node_limit, found, rest_reaches, scheduler,
-                nullptr, restriction_found);
+  proven_bounds({.patterns = std::move(to_bound), .reaches = rest_reaches, .node_limit = options.node_limit}, primes,
+                {.threads = options.threads, .found = found, .scheduler = scheduler}, restriction_found);
   set_cutoff(all);
   BoundsTable const& table = all;
   finished = true;

@@ -9,6 +9,7 @@
 #include "cutoff_report.hpp"
 #include "inputs.hpp"
 #include "known_file.hpp"
+#include "length_runs.hpp"
 #include "log_supply.hpp"
 #include "number_text.hpp"
 #include "output.hpp"
@@ -81,8 +82,9 @@ BoundsTable bounds_of_length(std::size_t k, Options const& options, std::vector<
   };
   BoundsProgress progress(patterns.size(), options.status);
   return proven_bounds(
-      std::move(patterns), primes, options.threads, options.node_limit,
-      [&](std::size_t, BoundsTable const&) { progress.step(); }, reaches, thread_bounds(), stop, restriction_found);
+      {.patterns = std::move(patterns), .reaches = std::move(reaches), .node_limit = options.node_limit}, primes,
+      {.threads = options.threads, .found = [&](std::size_t, BoundsTable const&) { progress.step(); }, .stop = stop},
+      restriction_found);
 }
 
 WitnessSearcher witness_searcher(Options const& options, std::vector<std::uint32_t> const& primes,
@@ -189,27 +191,28 @@ int run_bracket(Options const& options, std::vector<std::uint32_t> const& primes
   if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
   auto known = known_witnesses(options);
   if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
-  std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
   CensusAtlas const& census = std::get<CensusAtlas>(atlas);
-  note_searches(static_cast<std::size_t>(
-                    std::count_if(census.first.begin(), census.first.end(),
-                                  [&](auto const& entry) { return !entry.second && !best.count(entry.first); })),
+  BracketRun run;
+  run.length = k;
+  run.census = &census;
+  run.witnesses = std::move(std::get<std::map<Ranks, Witness>>(known));
+  note_searches(static_cast<std::size_t>(std::count_if(
+                    census.first.begin(), census.first.end(),
+                    [&](auto const& entry) { return !entry.second && !run.witnesses.count(entry.first); })),
                 options, 1);
-  BoundsTable const bounds = bounds_of_length(k, options, primes, &census);
-  for (auto const& [ranks, first] : census.first) {
-    if (first || best.count(ranks) || options.seconds <= 0) continue; // --seconds 0: the witnesses given alone
-    SearchResult result = search(ranks, options, primes);
-    if (result.witness) best[ranks] = std::move(*result.witness);
-  }
-  // The orders with neither a first end nor a witness get their upper ends by the sieve.
-  std::map<Ranks, SieveUpperEnd> sieved;
-  if (std::size_t const bare = bare_orders(census, best); bare > 0) {
-    BoundsProgress progress(bare, options.status, "upper ends");
-    sieved = bare_orders_sieved(census, best, k, options.threads, {[&] { progress.step(); }, nullptr});
-  }
-  Bracket const bracket = make_bracket(census, bounds, best, options.node_limit, sieved);
-  if (std::optional<std::string> why = crossed(bracket)) return fail(*why);
-  return print(options.json ? bracket_json(bracket) : bracket_text(bracket));
+  if (options.seconds > 0) // --seconds 0: the witnesses given alone
+    run.search = [&](Ranks const& ranks) { return search(ranks, options, primes).witness; };
+  run.bounds = [&] { return bounds_of_length(k, options, primes, &census); };
+  std::optional<BoundsProgress> sieving;
+  run.sieving = [&](std::size_t bare) {
+    sieving.emplace(bare, options.status, "upper ends");
+    return UpperTableWatch{[&] { sieving->step(); }, nullptr};
+  };
+  run.threads = options.threads;
+  run.node_limit = options.node_limit;
+  std::optional<Bracket> const bracket = bracket_of_length(std::move(run));
+  if (std::optional<std::string> why = crossed(*bracket)) return fail(*why);
+  return print(options.json ? bracket_json(*bracket) : bracket_text(*bracket));
 }
 
 int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes) {
@@ -225,40 +228,41 @@ int run_cutoff(Options const& options, std::vector<std::uint32_t> const& primes)
                                  std::to_string(k) + " gives one sooner)\n");
   auto known = known_witnesses(options);
   if (auto* why = std::get_if<std::string>(&known)) return fail(*why);
-  std::map<Ranks, Witness>& best = std::get<std::map<Ranks, Witness>>(known);
-  std::map<Ranks, Witness> census; // the census's first blocks, factored and checked
-  mpz_class census_to = 0;
-  if (options.atlas) {
+  CutoffRun run;
+  run.length = k;
+  run.witnesses = std::move(std::get<std::map<Ranks, Witness>>(known));
+  if (options.atlas) { // the census's first blocks, factored and checked
     auto atlas = confirmed_atlas(options, k);
     if (auto* why = std::get_if<std::string>(&atlas)) return fail(*why);
-    census_to = std::get<CensusAtlas>(atlas).n;
+    run.census_to = std::get<CensusAtlas>(atlas).n;
     auto blocks = census_blocks(std::get<CensusAtlas>(atlas), k);
     if (auto* why = std::get_if<std::string>(&blocks)) return fail(*why);
-    census = std::move(std::get<std::map<Ranks, Witness>>(blocks));
-    for (auto const& [ranks, block] : census) best.erase(ranks);
+    run.census = std::move(std::get<std::map<Ranks, Witness>>(blocks));
   }
   std::vector<Ranks> const patterns = patterns_of_length(k);
-  note_searches(static_cast<std::size_t>(
-                    std::count_if(patterns.begin(), patterns.end(),
-                                  [&](Ranks const& ranks) { return !best.count(ranks) && !census.count(ranks); })),
+  note_searches(static_cast<std::size_t>(std::count_if(
+                    patterns.begin(), patterns.end(),
+                    [&](Ranks const& ranks) { return !run.witnesses.count(ranks) && !run.census.count(ranks); })),
                 options, 1);
-  for (Ranks const& ranks : patterns) {
-    if (best.count(ranks) || census.count(ranks)) continue;
-    SearchResult result = search(ranks, options, primes);
-    if (result.witness) best[ranks] = std::move(*result.witness);
-    if (stop_signal() != 0) return interrupted("no cutoff proven (the witness searches were under way)", stop_signal());
+  run.search = [&](Ranks const& ranks) { return search(ranks, options, primes).witness; };
+  run.bounds = [&] { return bounds_of_length(k, options, primes, nullptr, &stop_requested()); };
+  run.anchoring = [&] {
+    if (options.status)
+      write_all(STDERR_FILENO, "orvane-frontier: anchoring the costly orders, on one thread: their forced pairs, and "
+                               "bounds searched up to " +
+                                   std::to_string(options.node_limit) + " nodes a residue\n");
+  };
+  run.primes = &primes;
+  run.node_limit = options.node_limit;
+  run.stop = &stop_requested();
+  auto const proven = cutoff_of_length(std::move(run));
+  if (auto const* where = std::get_if<RunStopped>(&proven)) {
+    char const* const during = *where == RunStopped::searching  ? "the witness searches were under way"
+                               : *where == RunStopped::bounding ? "the bounds were under way"
+                                                                : "the costly orders were being anchored";
+    return interrupted(std::string("no cutoff proven (") + during + ")", stop_signal());
   }
-  // The largest proven bound of an order is a lower bound of the cutoff.
-  BoundsTable const bounds = bounds_of_length(k, options, primes, nullptr, &stop_requested());
-  if (stop_signal() != 0) return interrupted("no cutoff proven (the bounds were under way)", stop_signal());
-  if (options.status)
-    write_all(STDERR_FILENO, "orvane-frontier: anchoring the costly orders, on one thread: their forced pairs, and "
-                             "bounds searched up to " +
-                                 std::to_string(options.node_limit) + " nodes a residue\n");
-  CutoffCertificate const certificate =
-      prove_cutoff(k, std::move(census), census_to, std::move(best), bounds.cutoff_at_least, primes, options.node_limit,
-                   &stop_requested());
-  if (stop_signal() != 0) return interrupted("no cutoff proven (the costly orders were being anchored)", stop_signal());
+  CutoffCertificate const& certificate = std::get<CutoffCertificate>(proven);
   return print(options.json ? cutoff_json(certificate) : cutoff_text(certificate));
 }
 

@@ -50,7 +50,7 @@ inline constexpr std::uint64_t length_seven_nodes = 400000;
 // The order of length 7 whose bound in certified logarithms, 10^power, is
 // the lower end of length 7 (the largest over the 5040 orders).
 Ranks length_seven_dearest();
-inline constexpr long length_seven_power_of_ten = 200505154;
+inline constexpr long length_seven_power_of_ten = 200541767;
 
 // The order of length 7 whose upper end by the sieve, 10^power, is the
 // largest of the 5040 orders': the upper end of length 7.

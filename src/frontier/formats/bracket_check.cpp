@@ -241,7 +241,8 @@ Result check_bracket(JsonValue const& json, std::vector<std::uint32_t> const& pr
   // 2^32 made again, 10 s), and from its two restrictions.
   if (bound_order && k >= log_bounds_from) {
     bounds.bounds[lexicographic_index(*bound_order)] =
-        proven_bounds({*bound_order}, primes, threads, nodes, {}, {census_to->value()}, thread_bounds(), limits.stop)
+        proven_bounds({.patterns = {*bound_order}, .reaches = {census_to->value()}, .node_limit = nodes}, primes,
+                      {.threads = threads, .stop = limits.stop})
             .bounds.front();
     if (limits.stop && limits.stop->load()) return std::string("stopped");
   } else if (bound_order) {
