@@ -23,7 +23,10 @@ group of members that must lower theirs, the fewest primes above k whose
 While ∏_{k < p ≤ x} (1 − 1/p) is at least the group's need, the group holds
 more primes than lie from k to x, so the product of its members is at least
 (∏ of their primes up to k) · e^θ(x) / ∏_{p ≤ k} p · (a prime past x), and
-its largest member at least the |G|-th root. The least over the cases of the
+its largest member at least the |G|-th root. A member whose bound through
+a member ranked above it is exactly its residues' ρ (φ(x_i)/x_i is then
+strictly below it) holds a prime above k: it may join a group with one
+prime more. The least over the cases of the
 best group bounds every block with the order; it is repeated from the new
 least x_1 until it stops growing. Decimals carry 60 digits, every operation
 rounded toward the side that keeps the bound a bound (a logarithm or
