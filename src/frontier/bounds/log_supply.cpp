@@ -23,15 +23,33 @@ struct SegmentSums {
   std::uint64_t primes = 0;
 };
 
+// ∏ p rounded down and up and ∏ (p − 1) rounded down, a 64-bit factor at a
+// time, and their logarithms rounded the same way.
+struct RoundedProducts {
+  Real product_down{1}, less_one_down{1}, product_up{1};
+
+  void take(std::uint64_t product, std::uint64_t less_one) {
+    mpfr_mul_ui(product_down.get(), product_down.get(), product, MPFR_RNDD);
+    mpfr_mul_ui(less_one_down.get(), less_one_down.get(), less_one, MPFR_RNDD);
+    mpfr_mul_ui(product_up.get(), product_up.get(), product, MPFR_RNDU);
+  }
+
+  SegmentSums sums(std::uint64_t primes) const {
+    SegmentSums sums;
+    Real log_down, log_up;
+    mpfr_log(sums.log_product.get(), product_down.get(), MPFR_RNDD);
+    mpfr_log(log_down.get(), less_one_down.get(), MPFR_RNDD);
+    mpfr_log(log_up.get(), product_up.get(), MPFR_RNDU);
+    sums.log_rho = subtract(log_down, log_up, MPFR_RNDD);
+    sums.primes = primes;
+    return sums;
+  }
+};
+
 SegmentSums segment_sums(std::uint64_t low, std::uint64_t high, std::size_t k, std::vector<std::uint32_t> const& base,
                          std::vector<unsigned char>& composite) {
-  Real product_down(1), less_one_down(1), product_up(1);
+  RoundedProducts products;
   std::uint64_t pending = 0; // a prime waiting for its pair: p·q < 2^64 for p, q < 2^32
-  auto multiply = [&](std::uint64_t p, std::uint64_t q) {
-    mpfr_mul_ui(product_down.get(), product_down.get(), p * q, MPFR_RNDD);
-    mpfr_mul_ui(less_one_down.get(), less_one_down.get(), (p - 1) * (q - 1), MPFR_RNDD);
-    mpfr_mul_ui(product_up.get(), product_up.get(), p * q, MPFR_RNDU);
-  };
   std::uint64_t primes = 0;
   sieve_segment(low, high, base, composite, [&](std::uint64_t p) {
     if (p <= k) return;
@@ -40,40 +58,18 @@ SegmentSums segment_sums(std::uint64_t low, std::uint64_t high, std::size_t k, s
       pending = p;
       return;
     }
-    multiply(pending, p);
+    products.take(pending * p, (pending - 1) * (p - 1));
     pending = 0;
   });
-  if (pending != 0) { // the odd one out, alone
-    mpfr_mul_ui(product_down.get(), product_down.get(), pending, MPFR_RNDD);
-    mpfr_mul_ui(less_one_down.get(), less_one_down.get(), pending - 1, MPFR_RNDD);
-    mpfr_mul_ui(product_up.get(), product_up.get(), pending, MPFR_RNDU);
-  }
-  SegmentSums sums;
-  Real log_down, log_up;
-  mpfr_log(sums.log_product.get(), product_down.get(), MPFR_RNDD);
-  mpfr_log(log_down.get(), less_one_down.get(), MPFR_RNDD);
-  mpfr_log(log_up.get(), product_up.get(), MPFR_RNDU);
-  sums.log_rho = subtract(log_down, log_up, MPFR_RNDD);
-  sums.primes = primes;
-  return sums;
+  if (pending != 0) products.take(pending, pending - 1); // the odd one out, alone
+  return products.sums(primes);
 }
 
 // The sums over `primes` (each at most 2^32), as segment_sums makes them.
 SegmentSums sums_of(std::vector<std::uint64_t> const& primes, std::size_t from, std::size_t to) {
-  Real product_down(1), less_one_down(1), product_up(1);
-  for (std::size_t i = from; i < to; ++i) {
-    mpfr_mul_ui(product_down.get(), product_down.get(), primes[i], MPFR_RNDD);
-    mpfr_mul_ui(less_one_down.get(), less_one_down.get(), primes[i] - 1, MPFR_RNDD);
-    mpfr_mul_ui(product_up.get(), product_up.get(), primes[i], MPFR_RNDU);
-  }
-  SegmentSums sums;
-  Real log_down, log_up;
-  mpfr_log(sums.log_product.get(), product_down.get(), MPFR_RNDD);
-  mpfr_log(log_down.get(), less_one_down.get(), MPFR_RNDD);
-  mpfr_log(log_up.get(), product_up.get(), MPFR_RNDU);
-  sums.log_rho = subtract(log_down, log_up, MPFR_RNDD);
-  sums.primes = to - from;
-  return sums;
+  RoundedProducts products;
+  for (std::size_t i = from; i < to; ++i) products.take(primes[i], primes[i] - 1);
+  return products.sums(to - from);
 }
 
 // Counts the primes primes[from .. to) into `point` when ρ stays at least
