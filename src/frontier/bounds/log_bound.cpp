@@ -21,6 +21,7 @@
 // crossings of a segment of at most 2^19 integers (a few ms each).
 #include "log_bound.hpp"
 
+#include "primes.hpp"
 #include "small_census.hpp"
 
 #include <algorithm>
@@ -203,11 +204,9 @@ CaseValue case_value(std::vector<std::size_t> const& order, unsigned long residu
       best.past_the_points = point.past_the_points;
       best.log_primes_to = point.log_x;
       best.log_c = log_c[mask];
-      best.point = &point;
+      best.point = point.past_the_points ? nullptr : &point; // a point past the supply's is not crossed
     }
   };
-  std::vector<LogSupplyPoint> tails; // the points past the supply's, kept while `best` may name them
-  tails.reserve(groups);
   consider(0, supply.points.front(), false);
   for (std::size_t mask = 1; mask < groups; ++mask) {
     std::size_t const low = static_cast<std::size_t>(std::countr_zero(mask));
@@ -219,14 +218,12 @@ CaseValue case_value(std::vector<std::size_t> const& order, unsigned long residu
     if (ended && supply.tail && log_c[mask] < point.log_rho) {
       LogSupplyPoint past = tail_point(log_c[mask], supply.small_rho_up);
       if (past.past_the_points) {
-        tails.push_back(std::move(past));
-        consider(mask, tails.back(), false);
+        consider(mask, past, false);
         continue;
       }
     }
     consider(mask, point, ended);
   }
-  if (best.point != nullptr && best.point->past_the_points) best.point = nullptr; // not kept past here
   best.log_residues = log_residues[best_mask];
   for (std::size_t g = 0; g < needy.size(); ++g)
     if (best_mask >> g & 1) best.group.push_back(needy[g]);
@@ -284,8 +281,7 @@ std::string reason_of(CaseValue const& value, unsigned long residue, unsigned lo
     if (value.one_more.size() > 1) text += " each";
     return text + " (certified logarithms)";
   }
-  unsigned long first = k + 1; // the least prime above k
-  while (primes_through(first).back() != first) ++first;
+  std::uint32_t const first = least_prime_above(static_cast<std::uint32_t>(k));
   text += members_text(lower);
   text += lower.size() == 1 ? " needs" : " together need";
   text += " more primes than lie from ";

@@ -231,9 +231,7 @@ LogSupply make_log_supply(std::size_t k, std::uint64_t to, unsigned threads) {
   start.x = k;
   start.log_each_more = log_of(mpz_class(k + 1), MPFR_RNDD);
   // No prime counted yet: one more is at least the least prime above k.
-  unsigned long first = k + 1;
-  while (primes_up_to(static_cast<std::uint32_t>(first)).back() != first) ++first;
-  start.log_beyond = log_of(mpz_class(first), MPFR_RNDD);
+  start.log_beyond = log_of(mpz_class(least_prime_above(static_cast<std::uint32_t>(k))), MPFR_RNDD);
   supply.points.push_back(start);
   for (std::size_t s = 0; s < segments.size(); ++s) {
     if (segments[s].second <= k) continue; // no prime above k yet

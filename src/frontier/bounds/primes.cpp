@@ -20,4 +20,12 @@ std::vector<std::uint32_t> primes_up_to(std::uint32_t limit) {
   return primes;
 }
 
+std::uint32_t least_prime_above(std::uint32_t n) {
+  for (std::uint32_t p = n + 1;; ++p) {
+    bool prime = p >= 2;
+    for (std::uint32_t d = 2; prime && d * d <= p; ++d) prime = p % d != 0;
+    if (prime) return p;
+  }
+}
+
 } // namespace frontier
